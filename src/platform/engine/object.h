@@ -1,0 +1,194 @@
+#pragma once
+// Scene objects and components.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <vector>
+
+#include "platform/engine/handle.h"
+#include "platform/engine/routine.h"
+
+namespace platform::engine {
+
+class GameObject;
+class Component;
+class Scene;
+class Player;
+
+class Object : public std::enable_shared_from_this<Object> {
+ public:
+  virtual ~Object() = default;
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+
+  bool IsDestroyed() const { return destroyed_; }
+  std::int64_t GetInstanceID() const { return instanceId_; }
+
+  // Destruction is deferred to the end of the frame; DestroyImmediate acts at once.
+  static void Destroy(const Handle<Object>& object);
+  static void DestroyImmediate(const Handle<Object>& object);
+  // Keeps a root object (and its children) across scene loads.
+  static void DontDestroyOnLoad(const Handle<Object>& object);
+
+ protected:
+  Object();
+
+ private:
+  friend class Scene;
+  friend class GameObject;
+  bool destroyed_ = false;
+  bool destroyPending_ = false;
+  std::int64_t instanceId_;
+};
+
+template <class T>
+Handle<T> HandleOf(T* object) {
+  if (!object) return {};
+  return Handle<T>(std::static_pointer_cast<T>(object->shared_from_this()));
+}
+
+class Component : public Object {
+ public:
+  // Creation, start, frame and destruction callbacks.
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void FixedUpdate() {}
+  virtual void OnGUI() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnApplicationPause(bool paused) {}
+  virtual void OnApplicationFocus(bool focused) {}
+  virtual void OnApplicationQuit() {}
+
+  // Messages sent to this component's scene object by name. A component lists the methods
+  // it receives; a message for any other name is dropped.
+  virtual bool AcceptsMessage(std::string_view method) const { return false; }
+  virtual void OnMessage(std::string_view method, const std::string& argument) {}
+
+  // The type's full name, as singletons and diagnostics name it.
+  virtual std::string TypeName() const;
+
+  Handle<GameObject> gameObject() const { return gameObject_; }
+  const std::string& name() const;
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  bool isActiveAndEnabled() const;
+
+  template <class T>
+  Handle<T> GetComponent() const;
+
+  // Routines run from the player's routine pass while this component is active and enabled.
+  // The routine runs up to its first wait at once.
+  RoutineHandle StartCoroutine(std::unique_ptr<RoutineBody> routine);
+  RoutineHandle StartCoroutine(Routine routine);
+  void StopCoroutine(const RoutineHandle& routine);
+  void StopAllCoroutines();
+
+ protected:
+  Component() = default;
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  friend class Player;
+  Handle<GameObject> gameObject_;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool onEnableCalled_ = false;
+};
+
+class GameObject : public Object {
+ public:
+  // A new active root object (or child of parent) in the current player's scene.
+  static Handle<GameObject> Create(std::string name, const Handle<GameObject>& parent = {});
+  // The first active object with that name, or null.
+  static Handle<GameObject> Find(std::string_view name);
+
+  const std::string& name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+  const std::string& tag() const { return tag_; }
+  void SetTag(std::string tag) { tag_ = std::move(tag); }
+  int layer() const { return layer_; }
+  void SetLayer(int layer) { layer_ = layer; }
+
+  bool activeSelf() const { return active_; }
+  bool activeInHierarchy() const;
+  void SetActive(bool active);
+
+  Handle<GameObject> parent() const { return parent_; }
+  void SetParent(const Handle<GameObject>& parent);
+  std::vector<Handle<GameObject>> children() const;
+  Handle<GameObject> root() const;
+  bool keptAcrossLoads() const;
+
+  template <class T, class... Args>
+  Handle<T> AddComponent(Args&&... args) {
+    auto c = std::make_shared<T>(std::forward<Args>(args)...);
+    Attach(c);
+    return Handle<T>(c);
+  }
+  template <class T>
+  Handle<T> GetComponent() const {
+    for (const auto& c : components_)
+      if (!c->IsDestroyed())
+        if (auto t = std::dynamic_pointer_cast<T>(c)) return Handle<T>(t);
+    return {};
+  }
+  template <class T>
+  std::vector<Handle<T>> GetComponents() const {
+    std::vector<Handle<T>> out;
+    for (const auto& c : components_)
+      if (!c->IsDestroyed())
+        if (auto t = std::dynamic_pointer_cast<T>(c)) out.emplace_back(t);
+    return out;
+  }
+  template <class T>
+  Handle<T> GetComponentInChildren(bool includeInactive = false) const;
+  const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
+
+  Scene& scene() const { return *scene_; }
+
+  explicit GameObject(std::string name) : name_(std::move(name)) {}
+
+ private:
+  friend class Scene;
+  friend class Component;
+  friend class Object;
+  void Attach(const std::shared_ptr<Component>& c);
+  void PropagateActivation(bool becameActive);
+
+  std::string name_;
+  std::string tag_ = "Untagged";
+  int layer_ = 0;
+  bool active_ = true;
+  bool dontDestroyOnLoad_ = false;
+  Handle<GameObject> parent_;
+  std::vector<std::weak_ptr<GameObject>> children_;
+  std::vector<std::shared_ptr<Component>> components_;
+  Scene* scene_ = nullptr;
+};
+
+template <class T>
+Handle<T> Component::GetComponent() const {
+  auto go = gameObject_.Lock();
+  return go ? go->GetComponent<T>() : Handle<T>{};
+}
+
+template <class T>
+Handle<T> GameObject::GetComponentInChildren(bool includeInactive) const {
+  if (includeInactive || activeInHierarchy())
+    if (auto h = GetComponent<T>()) return h;
+  for (const auto& w : children_)
+    if (auto child = w.lock(); child && !child->IsDestroyed())
+      if (auto h = child->GetComponentInChildren<T>(includeInactive)) return h;
+  return {};
+}
+
+}  // namespace platform::engine
