@@ -1,0 +1,37 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform::text {
+
+struct Uri {
+  std::string scheme;  // lower-case
+  std::string userInfo;
+  std::string host;    // lower-case for registered names
+  int port = -1;       // -1: none given and no default for the scheme
+  std::string path;
+  std::string query;     // without "?"
+  std::string fragment;  // without "#"
+
+  std::string ToString() const;
+  // Path (at least "/" when there is an authority) and "?query" if any.
+  std::string PathAndQuery() const;
+  // [userInfo@]host[:port], the port left out when it is the scheme's default.
+  std::string Authority() const;
+};
+
+// An absolute RFC 3986 URI. http and https get their default ports 80/443.
+// Relative references, spaces, control characters and bad escapes give nullopt.
+std::optional<Uri> ParseAbsoluteUri(std::string_view text);
+
+// Keeps the unreserved characters (A-Z a-z 0-9 - . _ ~); every other byte becomes %XX.
+std::string EscapeDataString(std::string_view text);
+// Decodes %XX escapes; an escape that is malformed is left as it stands.
+std::string UnescapeDataString(std::string_view text);
+// Keeps the unreserved and reserved characters; every other byte (space, "%",
+// non-ASCII, ...) becomes %XX.
+std::string EscapeUriString(std::string_view text);
+
+}  // namespace platform::text
