@@ -14,6 +14,8 @@ struct Uri {
   std::string path;
   std::string query;     // without "?"
   std::string fragment;  // without "#"
+  // "//" authority present; also implied by a non-empty host. Tells "file:///x" from "mailto:x".
+  bool hasAuthority = false;
 
   std::string ToString() const;
   // Path (at least "/" when there is an authority) and "?query" if any.
@@ -22,8 +24,12 @@ struct Uri {
   std::string Authority() const;
 };
 
-// An absolute RFC 3986 URI. http and https get their default ports 80/443.
-// Relative references, spaces, control characters and bad escapes give nullopt.
+// An absolute RFC 3986 URI. http and https get their default ports 80/443 and must have
+// a host. Relative references, spaces, control characters, malformed "%" escapes,
+// invalid UTF-8 and characters a host cannot hold give nullopt. Path, query and fragment
+// come back in escaped form: non-ASCII bytes and characters such as "<" or "|" become
+// %XX; a path under an authority is at least "/" and has its "." and ".." segments
+// resolved.
 std::optional<Uri> ParseAbsoluteUri(std::string_view text);
 
 // Keeps the unreserved characters (A-Z a-z 0-9 - . _ ~); every other byte becomes %XX.
