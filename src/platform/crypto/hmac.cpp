@@ -14,7 +14,7 @@ std::array<std::uint8_t, 20> HmacSha1(std::string_view key, std::string_view dat
     throw std::length_error("HMAC key too long");
   std::array<std::uint8_t, 20> mac{};
   unsigned int length = 0;
-  // A non-null key pointer even for the empty key: HMAC() takes null as "reuse the last key".
+  // HMAC() is given a real pointer even for the empty key; a null one means "no key".
   static const unsigned char kEmpty = 0;
   const void* keyBytes = key.empty() ? static_cast<const void*>(&kEmpty) : key.data();
   const auto* dataBytes = reinterpret_cast<const unsigned char*>(data.empty() ? "" : data.data());

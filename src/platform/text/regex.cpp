@@ -167,13 +167,14 @@ struct Regex::Code {
 
 Regex::Regex(std::string_view pattern, unsigned options) : code_(std::make_unique<Code>()) {
   const std::string translated = LiteralHyphensAfterClassEscapes(pattern);
+  // ALT_BSUX: "\uhhhh" is a UTF-16 code unit and "\xhh" takes exactly two digits, as
+  // in the common syntax the patterns here are written in.
   std::uint32_t flags = PCRE2_UTF | PCRE2_UCP | PCRE2_ALT_BSUX;
   if (options & IgnoreCase) flags |= PCRE2_CASELESS;
   if (options & Multiline) flags |= PCRE2_MULTILINE;
   pcre2_compile_context* context = pcre2_compile_context_create(nullptr);
   if (!context) throw RegexError("out of memory compiling a regular expression");
-  // \uhhhh as well as \x{h..}, as in the common syntax; line feed ends a line.
-  pcre2_set_compile_extra_options(context, PCRE2_EXTRA_ALT_BSUX);
+  // Line feed alone ends a line.
   pcre2_set_newline(context, PCRE2_NEWLINE_LF);
   int error = 0;
   PCRE2_SIZE offset = 0;

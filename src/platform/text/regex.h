@@ -25,8 +25,10 @@ struct Match {
 };
 
 // PCRE2 with UTF and Unicode properties (\d, \w, \s match all scripts). "$" also
-// matches before a final line feed. Compiled once; matching from several threads at
-// once is safe. A subject that is not valid UTF-8 never matches.
+// matches before a final line feed; line feed alone ends a line. Patterns may use the
+// common forms "\uhhhh" (a UTF-16 code unit; "\x" then takes exactly two digits) and
+// "[\w-.]" (a hyphen after a class escape is literal). Compiled once; matching from
+// several threads at once is safe. A subject that is not valid UTF-8 never matches.
 class Regex {
  public:
   enum Options : unsigned { None = 0, IgnoreCase = 1, Multiline = 2 };

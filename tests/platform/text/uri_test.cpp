@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include "platform/text/uri.h"
+
+namespace text = platform::text;
+
+TEST(Uri, ParsesAbsoluteUris) {
+  struct Case {
+    const char* input;
+    const char* scheme;
+    const char* userInfo;
+    const char* host;
+    int port;
+    const char* path;
+    const char* query;
+    const char* fragment;
+    const char* authority;
+    const char* pathAndQuery;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"HTTP://Example.COM/a/B?x=1&y=%2F#frag", "http", "", "example.com", 80, "/a/B", "x=1&y=%2F", "frag",
+       "example.com", "/a/B?x=1&y=%2F", "http://example.com/a/B?x=1&y=%2F#frag"},
+      {"https://user:pw@host:8443", "https", "user:pw", "host", 8443, "/", "", "", "user:pw@host:8443", "/",
+       "https://user:pw@host:8443/"},
+      {"https://host:443/x", "https", "", "host", 443, "/x", "", "", "host", "/x", "https://host/x"},
+      {"http://host:/x", "http", "", "host", 80, "/x", "", "", "host", "/x", "http://host/x"},
+      {"http://[::1]:8080/p", "http", "", "[::1]", 8080, "/p", "", "", "[::1]:8080", "/p", "http://[::1]:8080/p"},
+      {"http://h/a/./b/../../c/", "http", "", "h", 80, "/c/", "", "", "h", "/c/", "http://h/c/"},
+      {"http://h/../x", "http", "", "h", 80, "/x", "", "", "h", "/x", "http://h/x"},
+      {"http://h/中?q=文&a=b|c", "http", "", "h", 80, "/%E4%B8%AD", "q=%E6%96%87&a=b%7Cc", "", "h",
+       "/%E4%B8%AD?q=%E6%96%87&a=b%7Cc", "http://h/%E4%B8%AD?q=%E6%96%87&a=b%7Cc"},
+      {"http://h?x=/?", "http", "", "h", 80, "/", "x=/?", "", "h", "/?x=/?", "http://h/?x=/?"},
+      {"mailto:joe@example.com", "mailto", "", "", -1, "joe@example.com", "", "", "", "joe@example.com",
+       "mailto:joe@example.com"},
+      {"file:///etc/hosts", "file", "", "", -1, "/etc/hosts", "", "", "", "/etc/hosts", "file:///etc/hosts"},
+      {"ftp://h", "ftp", "", "h", -1, "/", "", "", "h", "/", "ftp://h/"},
+      {"ws://h:9/", "ws", "", "h", 9, "/", "", "", "h:9", "/", "ws://h:9/"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    const auto uri = text::ParseAbsoluteUri(c.input);
+    ASSERT_TRUE(uri);
+    EXPECT_EQ(uri->scheme, c.scheme);
+    EXPECT_EQ(uri->userInfo, c.userInfo);
+    EXPECT_EQ(uri->host, c.host);
+    EXPECT_EQ(uri->port, c.port);
+    EXPECT_EQ(uri->path, c.path);
+    EXPECT_EQ(uri->query, c.query);
+    EXPECT_EQ(uri->fragment, c.fragment);
+    EXPECT_EQ(uri->Authority(), c.authority);
+    EXPECT_EQ(uri->PathAndQuery(), c.pathAndQuery);
+    EXPECT_EQ(uri->ToString(), c.text);
+    // The written form reads back as the same URI.
+    const auto again = text::ParseAbsoluteUri(uri->ToString());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->ToString(), uri->ToString());
+  }
+}
+
+TEST(Uri, RejectsWhatIsNotAnAbsoluteUri) {
+  const char* bad[] = {
+      "",
+      "relative/path",
+      "/absolute/path",
+      "//host/path",
+      "1http://x/",
+      ":x",
+      "http:x",                // http without authority
+      "http://",               // no host
+      "http:///x",
+      "http://host/a b",
+      "http://host/a\tb",
+      "http://host/\x7f",
+      " http://host/",
+      "http://ho st/",
+      "http://host:99999/",
+      "http://host:8a/",
+      "http://host/%zz",
+      "http://host/%4",
+      "http://[::1/",
+      "http://[nothex]/",
+      "http://hö.com/",
+      "http://h/\xff",
+  };
+  for (const char* text : bad) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(text::ParseAbsoluteUri(text), std::nullopt);
+  }
+}
+
+TEST(Uri, EscapingTable) {
+  EXPECT_EQ(text::EscapeDataString("a b&c/d~é%-_.!"), "a%20b%26c%2Fd~%C3%A9%25-_.%21");
+  EXPECT_EQ(text::EscapeUriString("http://h/a b?x=[1]&y=é#f%"), "http://h/a%20b?x=[1]&y=%C3%A9#f%25");
+  const std::pair<const char*, const char*> unescape[] = {
+      {"a%20b+c", "a b+c"},
+      {"%E4%B8%AD%e6%96%87", "中文"},
+      {"%zz%2", "%zz%2"},          // malformed escapes stay as they are
+      {"100%", "100%"},
+      {"%FF%41", "%FFA"},          // a byte that is no UTF-8 keeps its escape
+      {"%E4%B8", "%E4%B8"},        // half a character too
+      {"%C3%A9%C3", "é%C3"},
+  };
+  for (const auto& [in, out] : unescape) {
+    SCOPED_TRACE(in);
+    EXPECT_EQ(text::UnescapeDataString(in), out);
+  }
+  const std::string sample = "key=värde & 中文/😀?#%";
+  EXPECT_EQ(text::UnescapeDataString(text::EscapeDataString(sample)), sample);
+}
