@@ -16,6 +16,7 @@ struct ApplicationSettings {
   std::string persistentDataPath;  // writable per-user data folder
   std::string streamingAssetsPath; // the read-only packaged data folder
   std::string temporaryCachePath;
+  std::string dataPath;            // the application's own data folder
   bool isDebugBuild = false;
   bool isEditor = false;
   RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
