@@ -80,6 +80,9 @@ class Tools {
   // not hex or does not fit in 32 bits.
   static platform::engine::Color32 HexToColor(std::string_view strHex);
 
+  // A new timer-line id: the hash of a new GUID's text (defined with the timer service).
+  static std::uint64_t GetGuidUI64();
+
   // Each item's text followed by "\r\n"; a null list gives "".
   template <class T>
   static std::string ListToString(const std::vector<T>& list) {
