@@ -128,8 +128,8 @@ bool ParseFloating(std::string_view s, T& out) {
     out = negative ? -T(0) : T(0);
     return true;
   }
-  std::string normal = (negative ? "-" : "") + (intDigits.empty() ? std::string("0") : intDigits) + "." +
-                       fracDigits + "e" + std::to_string(exponent);
+  std::string normal = (negative ? "-" : "") + (intDigits.empty() ? std::string("0") : intDigits) +
+                       (fracDigits.empty() ? "" : "." + fracDigits) + "e" + std::to_string(exponent);
   T value{};
   auto [end, ec] = std::from_chars(normal.data(), normal.data() + normal.size(), value);
   if (ec == std::errc::result_out_of_range) {
