@@ -47,19 +47,20 @@ struct State {
 };
 
 State& S() {
-  static State state;
-  return state;
+  // Never destroyed: messages may still arrive while statics are torn down at exit.
+  static State* state = new State();
+  return *state;
 }
 
 // One lock per log file, keyed by the file name without folder.
 std::mutex& FileLock(LogType type) {
-  static std::map<std::string, std::mutex> m_sLogFileLocker_ = [] {
-    std::map<std::string, std::mutex> locks;
+  static auto* m_sLogFileLocker_ = [] {
+    auto* locks = new std::map<std::string, std::mutex>();
     for (int t = 0; t < kLogTypeCount; ++t)
-      locks.try_emplace(platform::engine::LogTypeName(static_cast<LogType>(t)) + ".log");
+      locks->try_emplace(platform::engine::LogTypeName(static_cast<LogType>(t)) + ".log");
     return locks;
   }();
-  return m_sLogFileLocker_.at(platform::engine::LogTypeName(type) + ".log");
+  return m_sLogFileLocker_->at(platform::engine::LogTypeName(type) + ".log");
 }
 
 // The paths, or nullopt while the persistent folder is not known: an empty folder must not
