@@ -9,31 +9,6 @@
 
 namespace orlimet {
 
-namespace {
-
-// Line values wrap around like the unsigned arithmetic they are made of, so a range that
-// reaches the limits of the type gives a defined (if useless) value instead of overflow.
-std::int64_t WrapAdd(std::int64_t a, std::int64_t b) {
-  return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b));
-}
-std::int64_t WrapSub(std::int64_t a, std::int64_t b) {
-  return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) - static_cast<std::uint64_t>(b));
-}
-
-// Truncation toward zero that saturates at the limits of T (NaN gives 0).
-template <class T>
-T TruncateSaturating(double v) {
-  if (std::isnan(v)) return 0;
-  constexpr double lo = static_cast<double>(std::numeric_limits<T>::min());
-  // 2^(bits-1) exactly; the largest T is one below it.
-  constexpr double hi = -lo;
-  if (v <= lo) return std::numeric_limits<T>::min();
-  if (v >= hi) return std::numeric_limits<T>::max();
-  return static_cast<T>(v);
-}
-
-}  // namespace
-
 TimeLine::TimeLine(std::uint64_t lineId, std::int64_t currentDate, std::int64_t beginDate, std::int64_t duration,
                    bool useRealTime, bool useMillisecond, TimeLineAction callback) {
   Init(lineId, currentDate, beginDate, duration, useRealTime, useMillisecond, std::move(callback));
@@ -54,32 +29,21 @@ void TimeLine::Init(std::uint64_t lineId, std::int64_t currentDate, std::int64_t
   m_UseRealTime = useRealTime;
   m_UseMillisecond = useMillisecond;
   m_EndDate = WrapAdd(m_BeginDate, m_Duration);
-  m_RealTime = ClockNow();
+  m_RealTime = ReadClock().now;
   m_ElapseTime = 0;
   m_EndCalled = false;
   m_Pause = false;
   m_Destroyed = false;
 }
 
-double TimeLine::ClockNow() const {
+TimeLine::Clock TimeLine::ReadClock() const {
   const auto& t = platform::engine::Time::State();
-  return m_UseRealTime ? t.realtimeSinceStartup : t.time;
-}
-
-double TimeLine::ClockStep() const {
-  const auto& t = platform::engine::Time::State();
-  return m_UseRealTime ? t.unscaledDeltaTime : t.deltaTime;
-}
-
-std::int64_t TimeLine::CurrentDate() const {
-  if (m_UseMillisecond)
-    return WrapAdd(m_CurrentDate, TruncateSaturating<std::int64_t>(static_cast<double>(m_ElapseTime) * 1000.0));
-  return WrapAdd(m_CurrentDate, TruncateSaturating<std::int32_t>(m_ElapseTime));
+  return m_UseRealTime ? Clock{t.realtimeSinceStartup, t.unscaledDeltaTime} : Clock{t.time, t.deltaTime};
 }
 
 void TimeLine::SetCurrentDate(std::int64_t v) {
   m_CurrentDate = v;
-  m_RealTime = ClockNow();
+  m_RealTime = ReadClock().now;
   m_ElapseTime = 0;
 }
 
@@ -132,21 +96,6 @@ void TimeLine::CallBack() {
   }
 }
 
-void TimeLine::Update() {
-  if (m_Pause) m_RealTime += ClockStep();
-  m_ElapseTime = static_cast<float>(ClockNow() - m_RealTime);
-  const std::int64_t current = CurrentDate();
-  if (current < m_EndDate) {
-    if (m_CallbackInterval < 1) return;
-    if (WrapSub(current, m_CallbackInterval) >= m_CallbackDate) {
-      m_CallbackDate = WrapAdd(m_CallbackDate, m_CallbackInterval);
-      CallBack();
-    }
-  } else if (!m_EndCalled) {
-    // Marked before the call, so a callback that re-initialises the line gets a fresh end.
-    m_EndCalled = true;
-    CallBack();
-  }
-}
+void TimeLine::Update() { UpdateAt(ReadClock()); }
 
 }  // namespace orlimet

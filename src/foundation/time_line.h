@@ -3,8 +3,10 @@
 // game time or from real time since start-up, with one callback for interval ticks and for
 // the end.
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -54,7 +56,11 @@ class TimeLine : public std::enable_shared_from_this<TimeLine> {
   bool UseMillisecond() const { return m_UseMillisecond; }
 
   // The value as of the last update, in the line's unit.
-  std::int64_t CurrentDate() const;
+  std::int64_t CurrentDate() const {
+    if (m_UseMillisecond)
+      return WrapAdd(m_CurrentDate, TruncateSaturating<std::int64_t>(static_cast<double>(m_ElapseTime) * 1000.0));
+    return WrapAdd(m_CurrentDate, TruncateSaturating<std::int32_t>(m_ElapseTime));
+  }
   // Restarts the line's clock at v.
   void SetCurrentDate(std::int64_t v);
 
@@ -80,11 +86,51 @@ class TimeLine : public std::enable_shared_from_this<TimeLine> {
   // Advances the line from its clock; called by the tick.
   void Update();
 
+  // Line values wrap around like the unsigned arithmetic they are made of, so a range that
+  // reaches the limits of the type gives a defined value instead of overflow.
+  static std::int64_t WrapAdd(std::int64_t a, std::int64_t b) {
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b));
+  }
+  static std::int64_t WrapSub(std::int64_t a, std::int64_t b) {
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) - static_cast<std::uint64_t>(b));
+  }
+
  private:
   friend class TimerManager;
+  // One clock reading: now and the frame's step.
+  struct Clock {
+    double now;
+    double step;
+  };
   void CallBack();
-  double ClockNow() const;
-  double ClockStep() const;
+  Clock ReadClock() const;
+  // The update itself, from a clock reading the tick takes once for all lines.
+  void UpdateAt(const Clock& clock) {
+    if (m_Pause) m_RealTime += clock.step;
+    m_ElapseTime = static_cast<float>(clock.now - m_RealTime);
+    const std::int64_t current = CurrentDate();
+    if (current < m_EndDate) {
+      if (m_CallbackInterval < 1) return;
+      if (WrapSub(current, m_CallbackInterval) >= m_CallbackDate) {
+        m_CallbackDate = WrapAdd(m_CallbackDate, m_CallbackInterval);
+        CallBack();
+      }
+    } else if (!m_EndCalled) {
+      // Marked before the call, so a callback that re-initialises the line gets a fresh end.
+      m_EndCalled = true;
+      CallBack();
+    }
+  }
+  // Truncation toward zero that saturates at the limits of T (NaN gives 0).
+  template <class T>
+  static T TruncateSaturating(double v) {
+    if (std::isnan(v)) return 0;
+    constexpr double lo = static_cast<double>(std::numeric_limits<T>::min());
+    constexpr double hi = -lo;  // 2^(bits-1) exactly; the largest T is one below it
+    if (v <= lo) return std::numeric_limits<T>::min();
+    if (v >= hi) return std::numeric_limits<T>::max();
+    return static_cast<T>(v);
+  }
 
   std::uint64_t m_LineId = 0;
   std::int64_t m_CurrentDate = 0;

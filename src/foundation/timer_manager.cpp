@@ -6,6 +6,7 @@
 #include "foundation/manager_center.h"
 #include "foundation/tools.h"
 #include "platform/crypto/guid.h"
+#include "platform/engine/time.h"
 
 namespace orlimet {
 
@@ -122,13 +123,16 @@ void TimerManager::Update() {
   ticking_ = true;
   const std::uint64_t clears = clears_;
   bool removed = false;
+  const auto& t = platform::engine::Time::State();
+  const TimeLine::Clock scaled{t.time, t.deltaTime};
+  const TimeLine::Clock real{t.realtimeSinceStartup, t.unscaledDeltaTime};
   for (std::size_t i = timeLines_.size(); i-- > 0;) {
     // Indexing afresh each time: a callback may append and so move the list.
     TimeLine* line = timeLines_[i].get();
     if (line && !line->m_Destroyed && line->CurrentDate() < line->m_EndDate) {
-      line->Update();
+      line->UpdateAt(line->m_UseRealTime ? real : scaled);
     } else {
-      if (line && !line->m_Destroyed) line->Update();
+      if (line && !line->m_Destroyed) line->UpdateAt(line->m_UseRealTime ? real : scaled);
       if (clears_ != clears) break;
       // Emptied now, dropped after the walk: positions below stay where they are.
       timeLines_[i].reset();
