@@ -2,6 +2,7 @@
 // The version server's answer: its envelope and one entry of it.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,8 @@ struct UpdateDatas {
   std::int32_t code = 0;
   std::string msg;
   std::string requestId;
-  std::vector<UpdateData> data;
+  // Shared: the script holds entries and reads and writes their fields.
+  std::vector<std::shared_ptr<UpdateData>> data;
 
   ORLIMET_JSON_FIELDS(UpdateDatas, code, msg, requestId, data)
 };
