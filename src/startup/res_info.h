@@ -2,6 +2,8 @@
 // One file of a resource list: the local "version.json", the server's list and the size prompt.
 
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <string>
 
 #include "platform/json/json.h"
@@ -20,5 +22,10 @@ struct ResInfo {
 
   ORLIMET_JSON_FIELDS(ResInfo, name, md5, size)
 };
+
+// A first-in-first-out queue of files to download. Passed as a shared pointer: null stands
+// for "no queue", and every holder sees the same queue.
+using ResInfoQueue = std::deque<ResInfo>;
+using ResInfoQueuePtr = std::shared_ptr<ResInfoQueue>;
 
 }  // namespace orlimet
