@@ -53,12 +53,12 @@ bool Tools::IsPhoneNumberValid(std::string_view strPhoneNumber) {
 }
 
 bool Tools::IsChinese(std::string_view str) {
-  static const Regex pattern(R"(^[\x{4e00}-\x{9fa5}]+$)");
+  static const Regex pattern(R"(^[\u4e00-\u9fa5]+$)");
   return pattern.IsMatch(str);
 }
 
 bool Tools::IsChineseOrLetterOrNumber(std::string_view str) {
-  static const Regex pattern(R"(^[a-zA-Z0-9\x{4e00}-\x{9fa5}]+$)");
+  static const Regex pattern(R"(^[a-zA-Z0-9\u4e00-\u9fa5]+$)");
   return pattern.IsMatch(str);
 }
 
@@ -180,7 +180,8 @@ platform::engine::Color32 Tools::HexToColor(std::string_view strHex) {
       throw FormatError("HexToColor: value does not fit in 32 bits: \"" + std::string(strHex) + "\"");
   }
   auto byte = [&](int shift) { return static_cast<std::uint8_t>((v >> shift) & 0xFF); };
-  if (platform::text::DecodeUtf8(rest).size() == 8) return {byte(24), byte(16), byte(8), byte(0)};
+  // Counted without the white space around the digits: " #FF8000 " is still RRGGBB.
+  if (digits.size() == 8) return {byte(24), byte(16), byte(8), byte(0)};
   return {byte(16), byte(8), byte(0), 255};
 }
 

@@ -75,8 +75,8 @@ class Tools {
   static void ResetTimeScale();
   static float GetTimeScale();
 
-  // "0x" and "#" removed wherever they stand, the rest read as hex: eight digits are
-  // RRGGBBAA, anything else RRGGBB with alpha 255. Throws FormatError for text that is
+  // "0x" and "#" removed wherever they stand, the rest read as hex (white space around it
+  // allowed): eight digits are RRGGBBAA, any other count RRGGBB with alpha 255. Throws FormatError for text that is
   // not hex or does not fit in 32 bits.
   static platform::engine::Color32 HexToColor(std::string_view strHex);
 
