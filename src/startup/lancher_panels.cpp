@@ -1,0 +1,122 @@
+#include "startup/lancher_panels.h"
+
+#include <cstdio>
+
+#include "foundation/log_utils.h"
+#include "native/device.h"
+#include "native/native_plugins.h"
+#include "platform/engine/application.h"
+#include "platform/text/uri.h"
+
+namespace orlimet {
+
+using platform::engine::Handle;
+using platform::engine::HandleOf;
+
+namespace {
+
+template <class F>
+void ReplaceClick(const Handle<UIButtonExtension>& button, F&& listener) {
+  auto b = button.Lock();
+  if (!b || !b->onClick()) return;
+  b->onClick()->RemoveAllListeners();
+  b->onClick()->AddListener(std::forward<F>(listener));
+}
+
+void SetText(const Handle<platform::ui::Text>& text, const std::string& value) {
+  if (auto t = text.Lock()) t->SetText(value);
+}
+
+bool IsWebAddress(const std::string& url) {
+  auto uri = platform::text::ParseAbsoluteUri(url);
+  return uri && (uri->scheme == "http" || uri->scheme == "https");
+}
+
+}  // namespace
+
+void LancherQuitApp() { Client::NativePlugins::device()->QuitApp(); }
+
+void BaseLancherUI::Show() { gameObject()->SetActive(true); }
+void BaseLancherUI::Hide() { gameObject()->SetActive(false); }
+
+void LoadingPanel::Start() { SetText("正在更新..."); }
+
+void LoadingPanel::SetProgress(float value) {
+  if (auto s = mSlider.Lock()) s->SetValue(value);
+}
+
+void LoadingPanel::SetText(const std::string& str) { orlimet::SetText(mText, str); }
+
+std::string HotfixUpdatePanel::FormatMegabytes(float megabytes) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(megabytes));
+  std::string digits(buf);
+  std::string sign;
+  if (!digits.empty() && digits[0] == '-') {
+    sign = "-";
+    digits.erase(0, 1);
+  }
+  auto point = digits.find('.');
+  std::string whole = digits.substr(0, point), out;
+  for (std::size_t i = 0; i < whole.size(); ++i) {
+    if (i > 0 && (whole.size() - i) % 3 == 0) out += ',';
+    out += whole[i];
+  }
+  return sign + out + digits.substr(point);
+}
+
+void HotfixUpdatePanel::ShowUpdatePanel(ResInfoQueuePtr queue, std::function<void(ResInfoQueuePtr)> action) {
+  if (!queue || queue->empty()) {
+    if (action) action(nullptr);
+    return;
+  }
+  std::int64_t total = 0;
+  for (const auto& r : *queue) total += r.size;
+  float megabytes = static_cast<float>(total) / 1024.0f / 1024.0f;
+  orlimet::SetText(mText,
+                   "发现新版本，立即更新！\r\n\r\n <color=#9C9EB8FF><size=32>文件大小：" + FormatMegabytes(megabytes) +
+                       "MB</size></color>\r\n<color=#FD3E58FF><size=26>建议在Wi-Fi环境下更新</size></color>");
+  auto self = HandleOf(this);
+  ReplaceClick(mConfirm, [self, queue, action] {
+    if (auto p = self.Lock()) p->gameObject()->SetActive(false);
+    if (action) action(queue);
+  });
+  ReplaceClick(mCancel, [] { LancherQuitApp(); });
+}
+
+void HotfixUpdatePanel::ShowUpdateFailedPanel(const std::string& failedString, std::function<void()> reTryAction) {
+  orlimet::SetText(mText, failedString);
+  orlimet::SetText(mCancelText, "取消");
+  orlimet::SetText(mConfirmText, "重试");
+  auto self = HandleOf(this);
+  ReplaceClick(mConfirm, [self, reTryAction] {
+    if (auto p = self.Lock()) p->gameObject()->SetActive(false);
+    if (reTryAction) reTryAction();
+  });
+  ReplaceClick(mCancel, [] { LancherQuitApp(); });
+}
+
+void ReleaseUpdatePanel::SetUpdate(const std::string& url, const std::string& serverVersion,
+                                   const std::string& content, std::function<void()> OnExit) {
+  ReplaceClick(mUpdateBtn, [url] {
+    std::string escaped = platform::text::EscapeUriString(url);
+    // The address comes from the version server: only a web page is opened, never a
+    // local file or another app's scheme.
+    if (!IsWebAddress(escaped)) {
+      LogUtils::LogError("ReleaseUpdatePanel refused to open a non-web address: " + escaped);
+      return;
+    }
+    platform::engine::Application::OpenURL(escaped);
+  });
+  ReplaceClick(mExitBtn, [OnExit] {
+    if (OnExit)
+      OnExit();
+    else
+      LancherQuitApp();
+  });
+  orlimet::SetText(mTittle, "【新版本" + serverVersion + "说明】\n");
+  orlimet::SetText(mContent, content);
+  orlimet::SetText(mExitText, OnExit ? "稍后升级" : "退出应用");
+}
+
+}  // namespace orlimet
