@@ -1,0 +1,1268 @@
+#pragma once
+// The binder: the one piece of code that touches the Lua stack. It turns C++ functions,
+// properties, enums and objects into Lua values and back, and makes every call across the
+// boundary safe:
+//   - every C++ function called from Lua runs inside a wrapper that turns a C++ exception
+//     into a Lua error raised after the C++ frames are gone;
+//   - every call into Lua is a protected call whose error becomes a ScriptError;
+//   - no lua_error crosses a C++ frame with a destructor (Debian's Lua is C and longjmps),
+//     and no C++ exception crosses a Lua frame.
+// Arguments are read with plain type tests, never with luaL_check* (which would longjmp).
+// Only an allocation failure inside the Lua library itself can still raise from a push.
+//
+// Value mapping (C++ <-> Lua):
+//   bool <-> boolean; integers and enums <-> integer (range-checked); float/double <-> number;
+//   std::string, std::string_view, const char* <-> string; std::vector<uint8_t> <-> string;
+//   std::optional<T> <-> T or nil; std::vector<T> <-> array table (copied);
+//   std::map/unordered_map<std::string, V> <-> table (copied);
+//   std::shared_ptr<T>, T*, T& of a bound class <-> userdata (null -> nil); T by value <-> a copy;
+//   engine objects (Handle<T>, or any pointer to a platform::engine::Object) <-> userdata that
+//   holds a weak handle: the script never keeps a scene object alive, and a destroyed one
+//   reads as null;
+//   std::function<R(A...)> <- a script function (through the delegate manager), -> a function;
+//   ScriptValue/ScriptObject/ScriptFunction/ScriptCoroutine <-> any value / a script object /
+//   a function / a coroutine or function; TextOf <- any value's text form; VarArgs<T> <- the
+//   remaining arguments (or one array table).
+
+#include <lua.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <tuple>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/engine/handle.h"
+#include "platform/engine/object.h"
+#include "platform/script/script_error.h"
+
+namespace platform::script {
+
+class ScriptDomain;
+class DomainCore;
+class ScriptValue;
+class ScriptObject;
+class ScriptFunction;
+class ScriptCoroutine;
+class ScriptClass;
+class ScriptMethod;
+class CallContext;
+
+namespace detail {
+
+// Process-wide small integer per C++ type: the binder's fast type key.
+int NextTypeSlot();
+template <class T>
+int TypeSlot() {
+  static const int slot = NextTypeSlot();
+  return slot;
+}
+
+// A readable name of a type for diagnostics: "string", "int", the bound script name, or the
+// demangled C++ name.
+std::string TypeDisplayName(const std::type_info& type);
+const char* LuaTypeName(lua_State* L, int idx);
+
+// A registry reference to one Lua value, released on the main thread.
+class RefHolder {
+ public:
+  RefHolder(std::shared_ptr<DomainCore> core, int ref, int luaType);
+  ~RefHolder();
+  RefHolder(const RefHolder&) = delete;
+  RefHolder& operator=(const RefHolder&) = delete;
+  DomainCore* core() const { return raw_; }
+  const std::shared_ptr<DomainCore>& coreShared() const { return core_; }
+  int ref() const { return ref_; }
+  int luaType() const { return luaType_; }
+
+ private:
+  std::shared_ptr<DomainCore> core_;
+  DomainCore* raw_;
+  int ref_;
+  int luaType_;
+};
+using Ref = std::shared_ptr<RefHolder>;
+
+// Takes a reference to the value at idx (which stays on the stack).
+Ref MakeRef(lua_State* L, int idx);
+void PushRef(lua_State* L, const Ref& ref);
+
+struct ClassInfo;
+
+// What a userdata holds: a pointer to an object of cls's type and what keeps it alive.
+struct Box {
+  enum class Kind : unsigned char { Shared, Borrowed, Weak, Engine };
+  ClassInfo* cls = nullptr;
+  void* ptr = nullptr;
+  Kind kind = Kind::Shared;
+  std::shared_ptr<void> owner;                       // Shared
+  std::weak_ptr<void> weak;                          // Weak
+  std::weak_ptr<platform::engine::Object> engine;    // Engine
+};
+
+struct BaseLink {
+  ClassInfo* base;
+  void* (*upcast)(void*);
+};
+
+struct ClassInfo {
+  std::string scriptName;  // empty for a type that is not bound (an opaque value)
+  std::string displayName;  // the script name, or the C++ name of an opaque type
+  int slot = -1;           // -1 for a name reserved before its type was bound
+  const std::type_info* type = nullptr;
+  std::vector<BaseLink> bases;
+  void* (*fromEngineObject)(platform::engine::Object*) = nullptr;
+  int metatableRef = LUA_NOREF;
+  int methodsRef = LUA_NOREF;
+  int gettersRef = LUA_NOREF;
+  int settersRef = LUA_NOREF;
+  int classTableRef = LUA_NOREF;  // the script-visible table; LUA_NOREF for opaque types
+  int staticGettersRef = LUA_NOREF;
+  int staticSettersRef = LUA_NOREF;
+};
+
+// The object of cls's type at p as an object of the type with targetSlot, walking the bound
+// bases; nullopt when cls does not derive from that type.
+std::optional<void*> CastTo(const ClassInfo* cls, void* p, int targetSlot);
+
+// The box of a userdata made by the binder at idx, or null for any other value.
+Box* ToBox(lua_State* L, int idx);
+// The live object pointer of a box (null once released or destroyed).
+void* LivePtr(const Box& box);
+// Pushes a new userdata for box, reusing the existing userdata of the same object.
+void PushBox(lua_State* L, Box&& box);
+
+DomainCore& CoreOf(lua_State* L);
+
+ClassInfo* ClassForSlot(lua_State* L, int slot, const std::type_info& type);
+ClassInfo* ClassForDynamicType(lua_State* L, const std::type_info& type);
+
+template <class T>
+ClassInfo* ClassFor(lua_State* L) {
+  return ClassForSlot(L, TypeSlot<T>(), typeid(T));
+}
+
+// The text form of any value, with metamethods run inside a protected call.
+std::string SafeToString(lua_State* L, int idx);
+
+[[noreturn]] void ThrowArgument(lua_State* L, int idx, std::string_view expected);
+[[noreturn]] void ThrowArgumentFor(lua_State* L, int idx, int slot, const std::type_info& type);
+
+// The adaptor object of a script object table for the adapted base with baseSlot, made on
+// first use; null when the object's class does not derive from that base.
+std::shared_ptr<void> AdaptorOf(lua_State* L, int idx, int baseSlot);
+
+// Pushes the script instance wrapped by an adaptor object.
+void PushAdaptorInstance(lua_State* L, const void* adaptorObject);
+
+}  // namespace detail
+
+// An object of the host that wraps a script object (a cross-binding adaptor). Handing it to the
+// script hands over the script object itself.
+class CrossBindingAdaptorObject {
+ public:
+  virtual ~CrossBindingAdaptorObject() = default;
+  virtual ScriptObject GetInstance() const = 0;
+};
+
+// Any script value: nil, a boolean, an integer, a number, a string, or a reference to a table,
+// function, coroutine or userdata.
+class ScriptValue {
+ public:
+  enum class Kind { Nil, Boolean, Integer, Number, String, Table, Function, Thread, Userdata };
+  ScriptValue() = default;
+  static ScriptValue FromBool(bool b);
+  static ScriptValue FromInteger(long long i);
+  static ScriptValue FromNumber(double d);
+  static ScriptValue FromString(std::string s);
+
+  Kind kind() const { return kind_; }
+  bool IsNil() const { return kind_ == Kind::Nil; }
+  bool IsBool() const { return kind_ == Kind::Boolean; }
+  bool IsInteger() const { return kind_ == Kind::Integer; }
+  bool IsNumber() const { return kind_ == Kind::Integer || kind_ == Kind::Number; }
+  bool IsString() const { return kind_ == Kind::String; }
+  bool IsTable() const { return kind_ == Kind::Table; }
+  bool IsFunction() const { return kind_ == Kind::Function; }
+
+  // Exact reads: InvalidCastError for another kind (nil included).
+  bool AsBool() const;
+  long long AsInteger() const;
+  int AsInt32() const;  // an integer in the 32-bit range
+  double AsNumber() const;
+  const std::string& AsString() const;
+  // The text form the script's tostring gives.
+  std::string ToText() const;
+
+  // Internal.
+  static ScriptValue FromStack(lua_State* L, int idx);
+  void Push(lua_State* L) const;
+  const detail::Ref& ref() const { return ref_; }
+
+ private:
+  Kind kind_ = Kind::Nil;
+  bool b_ = false;
+  long long i_ = 0;
+  double d_ = 0;
+  std::string s_;
+  detail::Ref ref_;
+};
+
+// A method of a script class, found by name and parameter count.
+class ScriptMethod {
+ public:
+  const std::string& Name() const { return name_; }
+  int ParameterCount() const { return parameterCount_; }
+  // Calls the method on self. A script error becomes a ScriptError.
+  template <class... A>
+  void Invoke(const ScriptObject& self, A&&... args) const;
+  // The same, keeping the first result as a boxed value.
+  template <class... A>
+  ScriptValue InvokeWithResult(const ScriptObject& self, A&&... args) const;
+
+  // Internal.
+  ScriptMethod(detail::Ref fn, std::string name, int parameterCount)
+      : fn_(std::move(fn)), name_(std::move(name)), parameterCount_(parameterCount) {}
+
+ private:
+  template <int NResults, class... A>
+  void CallRaw(const ScriptObject& self, ScriptValue* out, A&&... args) const;
+  detail::Ref fn_;
+  std::string name_;
+  int parameterCount_;
+};
+
+// A class declared by the script with class(fullName, base).
+class ScriptClass {
+ public:
+  const std::string& FullName() const { return fullName_; }
+  // The method of that name and parameter count (not counting self), the class's own or one of
+  // its script base classes'; the search stops at the host base. nullopt when there is none.
+  std::optional<ScriptMethod> FindMethod(std::string_view name, int parameterCount) const;
+  std::optional<ScriptClass> BaseClass() const;
+  // The script name of the host class at the root of the chain, or "" when there is none.
+  std::string HostBaseName() const;
+
+  // Internal.
+  ScriptClass(detail::Ref table, std::string fullName) : table_(std::move(table)), fullName_(std::move(fullName)) {}
+  const detail::Ref& ref() const { return table_; }
+
+ private:
+  detail::Ref table_;
+  std::string fullName_;
+};
+
+// An instance of a script class (a table whose metatable is its class).
+class ScriptObject {
+ public:
+  ScriptObject() = default;
+  explicit operator bool() const { return ref_ != nullptr; }
+  // nullopt for a table that is not an instance of a declared class.
+  std::optional<ScriptClass> Class() const;
+  std::optional<ScriptMethod> FindMethod(std::string_view name, int parameterCount) const;
+  // The script's text form (runs its ToString when it has one).
+  std::string ToText() const;
+  // A field of the object (for diagnostics and tests).
+  ScriptValue Field(std::string_view name) const;
+  bool SameAs(const ScriptObject& other) const;
+  // The domain is still open.
+  bool Alive() const;
+
+  // Internal.
+  explicit ScriptObject(detail::Ref ref) : ref_(std::move(ref)) {}
+  const detail::Ref& ref() const { return ref_; }
+
+ private:
+  detail::Ref ref_;
+};
+
+// A script function value.
+class ScriptFunction {
+ public:
+  ScriptFunction() = default;
+  explicit operator bool() const { return ref_ != nullptr; }
+  // Calls it; R = void, ScriptValue, or any type a bound function could take as a parameter.
+  template <class R = void, class... A>
+  R Call(A&&... args) const;
+  // Declared parameters; -1 for a vararg or host function.
+  int ParameterCount() const;
+
+  explicit ScriptFunction(detail::Ref ref) : ref_(std::move(ref)) {}
+  const detail::Ref& ref() const { return ref_; }
+
+ private:
+  detail::Ref ref_;
+};
+
+// A script coroutine, or a function to run as one, handed over to become a routine.
+class ScriptCoroutine {
+ public:
+  ScriptCoroutine() = default;
+  explicit operator bool() const { return ref_ != nullptr; }
+  // The identity of the coroutine (two handovers of the same coroutine compare equal).
+  const void* Identity() const { return identity_; }
+
+  ScriptCoroutine(detail::Ref ref, const void* identity) : ref_(std::move(ref)), identity_(identity) {}
+  const detail::Ref& ref() const { return ref_; }
+
+ private:
+  detail::Ref ref_;
+  const void* identity_ = nullptr;
+};
+
+// The text form of any argument: for parameters of type "object" that are only shown.
+struct TextOf {
+  std::string text;
+  bool isNull = false;
+};
+
+// The remaining arguments as one list ("params" parameters); one array table also works.
+template <class T>
+struct VarArgs {
+  std::vector<T> items;
+};
+
+// ---------------------------------------------------------------------------------------
+// Callback types. A target type D of a script callback is std::function<R(A...)> (a
+// standard shape) or a class with `using StandardShape = std::function<R(A...)>` that a
+// registered convertor builds from the standard shape.
+
+template <class D, class = void>
+struct CallbackTraits {
+  static constexpr bool isCallback = false;
+  static constexpr bool isStandard = false;
+};
+template <class R, class... A>
+struct CallbackTraits<std::function<R(A...)>> {
+  static constexpr bool isCallback = true;
+  static constexpr bool isStandard = true;
+  using Standard = std::function<R(A...)>;
+};
+template <class D>
+struct CallbackTraits<D, std::void_t<typename D::StandardShape>> {
+  static constexpr bool isCallback = true;
+  static constexpr bool isStandard = false;
+  using Standard = typename D::StandardShape;
+};
+
+// The script domain's delegate manager: which shapes a script function may take when it is
+// handed to host code. An Action with parameters needs a method adapter for its exact list, a
+// Func (with or without parameters) a function adapter for its list and result, and a target
+// that is not a standard shape also a convertor. The first adapter for a list stays; a later
+// convertor for a type replaces the earlier one.
+class DelegateManager {
+ public:
+  template <class... A>
+  void RegisterMethodDelegate() {
+    static_assert(sizeof...(A) >= 1 && sizeof...(A) <= 4, "a method adapter takes 1 to 4 parameters");
+    AddKey(methods_, {detail::TypeSlot<std::remove_cvref_t<A>>()...}, {&typeid(A)...}, nullptr);
+  }
+  // Sig = R(A...), 0 to 4 parameters.
+  template <class Sig>
+  void RegisterFunctionDelegate() {
+    RegisterFunctionImpl(static_cast<Sig*>(nullptr));
+  }
+  // Convert: D(CallbackTraits<D>::Standard). Refused with NotSupportedError when D is not a
+  // callback type.
+  template <class D, class F>
+  void RegisterDelegateConvertor(F&& convert);
+
+  template <class... A>
+  bool HasMethodDelegate() const {
+    return methods_.count({detail::TypeSlot<std::remove_cvref_t<A>>()...}) > 0;
+  }
+  template <class Sig>
+  bool HasFunctionDelegate() const {
+    return HasFunctionImpl(static_cast<Sig*>(nullptr));
+  }
+  template <class D>
+  bool HasConvertor() const {
+    return convertors_.count(detail::TypeSlot<D>()) > 0;
+  }
+  std::size_t MethodDelegateCount() const { return methods_.size(); }
+  std::size_t FunctionDelegateCount() const { return functions_.size(); }
+  std::size_t ConvertorCount() const { return convertors_.size(); }
+  // Registrations in the order they were first made, as readable shapes ("Action<int, string>",
+  // "Func<string, bool>", "Convertor<...>").
+  const std::vector<std::string>& RegistrationLog() const { return log_; }
+
+  // Builds the callback of type D around a script function; DelegateAdapterError when the
+  // shape has no adapter or D no convertor.
+  template <class D>
+  D Convert(const ScriptFunction& fn) const;
+
+ private:
+  template <class R, class... A>
+  void RegisterFunctionImpl(R (*)(A...)) {
+    static_assert(sizeof...(A) <= 4, "a function adapter takes 0 to 4 parameters");
+    AddKey(functions_, {detail::TypeSlot<std::remove_cvref_t<A>>()..., detail::TypeSlot<std::remove_cvref_t<R>>()},
+           {&typeid(A)...}, &typeid(R));
+  }
+  template <class R, class... A>
+  bool HasFunctionImpl(R (*)(A...)) const {
+    return functions_.count({detail::TypeSlot<std::remove_cvref_t<A>>()..., detail::TypeSlot<std::remove_cvref_t<R>>()}) > 0;
+  }
+  template <class R, class... A>
+  std::function<R(A...)> BuildStandard(const ScriptFunction& fn, std::function<R(A...)>*) const;
+  void AddKey(std::set<std::vector<int>>& keys, std::vector<int> key, std::vector<const std::type_info*> params,
+              const std::type_info* result);
+  static std::string Shape(std::vector<const std::type_info*> params, const std::type_info* result);
+
+  std::set<std::vector<int>> methods_;
+  std::set<std::vector<int>> functions_;
+  std::unordered_map<int, std::shared_ptr<void>> convertors_;  // slot of D -> std::function<D(Standard)>
+  std::vector<std::string> log_;
+};
+
+// ---------------------------------------------------------------------------------------
+// Conversions. Convert<T> has Push(L, value) and Get(L, idx); Get throws ArgumentError,
+// NullReferenceError or DelegateAdapterError for a value it cannot take.
+
+template <class T, class = void>
+struct Convert;
+
+template <class T>
+inline constexpr bool kIsEngineObject = std::is_base_of_v<platform::engine::Object, T>;
+
+namespace detail {
+
+template <class T>
+void PushShared(lua_State* L, const std::shared_ptr<T>& p) {
+  if (!p) {
+    lua_pushnil(L);
+    return;
+  }
+  if constexpr (std::is_polymorphic_v<T>) {
+    if (auto* a = dynamic_cast<const CrossBindingAdaptorObject*>(p.get())) {
+      PushAdaptorInstance(L, a);
+      return;
+    }
+  }
+  Box box;
+  box.cls = ClassFor<T>(L);
+  box.ptr = const_cast<void*>(static_cast<const void*>(p.get()));
+  if constexpr (std::is_polymorphic_v<T>) {
+    if (typeid(*p) != typeid(T))
+      if (ClassInfo* dyn = ClassForDynamicType(L, typeid(*p))) {
+        box.cls = dyn;
+        box.ptr = const_cast<void*>(dynamic_cast<const void*>(p.get()));
+      }
+  }
+  if constexpr (kIsEngineObject<T>) {
+    box.kind = Box::Kind::Engine;
+    box.engine = std::const_pointer_cast<std::remove_const_t<T>>(p);
+  } else {
+    box.kind = Box::Kind::Shared;
+    box.owner = std::const_pointer_cast<std::remove_const_t<T>>(p);
+  }
+  PushBox(L, std::move(box));
+}
+
+template <class T>
+void PushBorrowed(lua_State* L, T* p) {
+  if (!p) {
+    lua_pushnil(L);
+    return;
+  }
+  if constexpr (kIsEngineObject<T>) {
+    // An engine object is always held weakly, whatever the C++ side hands over.
+    PushShared(L, std::static_pointer_cast<T>(const_cast<std::remove_const_t<T>*>(p)->shared_from_this()));
+  } else {
+    if constexpr (std::is_polymorphic_v<T>)
+      if (auto* a = dynamic_cast<const CrossBindingAdaptorObject*>(p)) {
+        PushAdaptorInstance(L, a);
+        return;
+      }
+    Box box;
+    box.cls = ClassFor<std::remove_const_t<T>>(L);
+    box.ptr = const_cast<void*>(static_cast<const void*>(p));
+    if constexpr (std::is_polymorphic_v<T>) {
+      if (typeid(*p) != typeid(T))
+        if (ClassInfo* dyn = ClassForDynamicType(L, typeid(*p))) {
+          box.cls = dyn;
+          box.ptr = const_cast<void*>(dynamic_cast<const void*>(p));
+        }
+    }
+    box.kind = Box::Kind::Borrowed;
+    PushBox(L, std::move(box));
+  }
+}
+
+// The object at idx as a T*, or null for nil. Throws for a value of another type.
+template <class T>
+T* GetPointer(lua_State* L, int idx, std::shared_ptr<void>* keepAlive = nullptr) {
+  int t = lua_type(L, idx);
+  if (t == LUA_TNIL || t == LUA_TNONE) return nullptr;
+  if (t == LUA_TTABLE) {
+    auto adaptor = AdaptorOf(L, idx, TypeSlot<T>());
+    if (!adaptor) ThrowArgumentFor(L, idx, TypeSlot<T>(), typeid(T));
+    if (keepAlive) *keepAlive = adaptor;
+    return static_cast<T*>(adaptor.get());
+  }
+  Box* box = ToBox(L, idx);
+  if (!box) ThrowArgumentFor(L, idx, TypeSlot<T>(), typeid(T));
+  std::optional<void*> cast;
+  if (box->kind == Box::Kind::Engine && box->cls->slot != TypeSlot<T>()) {
+    // Engine objects are checked by their dynamic type: a handle to a base may hold a derived
+    // object that the script reaches as such.
+    auto o = box->engine.lock();
+    if (!o || o->IsDestroyed()) return nullptr;
+    if constexpr (kIsEngineObject<T>) {
+      T* t2 = dynamic_cast<T*>(o.get());
+      if (!t2) ThrowArgumentFor(L, idx, TypeSlot<T>(), typeid(T));
+      if (keepAlive) *keepAlive = o;
+      return t2;
+    } else {
+      cast = CastTo(box->cls, box->ptr, TypeSlot<T>());
+    }
+  } else {
+    cast = CastTo(box->cls, box->ptr, TypeSlot<T>());
+  }
+  if (!cast) ThrowArgumentFor(L, idx, TypeSlot<T>(), typeid(T));
+  if (keepAlive) {
+    switch (box->kind) {
+      case Box::Kind::Shared: *keepAlive = box->owner; break;
+      case Box::Kind::Weak: *keepAlive = box->weak.lock(); break;
+      case Box::Kind::Engine: *keepAlive = box->engine.lock(); break;
+      case Box::Kind::Borrowed: break;
+    }
+  }
+  if (!LivePtr(*box)) return nullptr;
+  return static_cast<T*>(*cast);
+}
+
+template <class T>
+std::shared_ptr<T> GetShared(lua_State* L, int idx) {
+  std::shared_ptr<void> keep;
+  T* p = GetPointer<T>(L, idx, &keep);
+  if (!p) return nullptr;
+  if constexpr (kIsEngineObject<T>) {
+    return std::shared_ptr<T>(std::static_pointer_cast<platform::engine::Object>(keep), p);
+  } else {
+    // A borrowed object gives a shared pointer that does not own it.
+    return std::shared_ptr<T>(keep, p);
+  }
+}
+
+template <class I>
+I GetInteger(lua_State* L, int idx) {
+  if (lua_type(L, idx) != LUA_TNUMBER) ThrowArgument(L, idx, "number");
+  int isInt = 0;
+  lua_Integer v = lua_tointegerx(L, idx, &isInt);
+  if (!isInt) ThrowArgument(L, idx, "integer");
+  if constexpr (std::is_same_v<I, unsigned long long> || std::is_same_v<I, unsigned long>) {
+    // 64-bit unsigned values travel as the same 64 bits (ids round-trip exactly).
+    return static_cast<I>(static_cast<std::uint64_t>(v));
+  } else if constexpr (sizeof(I) == 8) {
+    return static_cast<I>(v);
+  } else {
+    if (v < static_cast<lua_Integer>(std::numeric_limits<I>::min()) ||
+        v > static_cast<lua_Integer>(std::numeric_limits<I>::max()))
+      ThrowArgument(L, idx, "integer in range");
+    return static_cast<I>(v);
+  }
+}
+
+}  // namespace detail
+
+template <>
+struct Convert<bool> {
+  static void Push(lua_State* L, bool v) { lua_pushboolean(L, v); }
+  static bool Get(lua_State* L, int idx) {
+    if (lua_type(L, idx) != LUA_TBOOLEAN) detail::ThrowArgument(L, idx, "boolean");
+    return lua_toboolean(L, idx) != 0;
+  }
+};
+
+template <class T>
+struct Convert<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+  static void Push(lua_State* L, T v) { lua_pushinteger(L, static_cast<lua_Integer>(v)); }
+  static T Get(lua_State* L, int idx) { return detail::GetInteger<T>(L, idx); }
+};
+
+template <class T>
+struct Convert<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+  static void Push(lua_State* L, T v) { lua_pushnumber(L, static_cast<lua_Number>(v)); }
+  static T Get(lua_State* L, int idx) {
+    if (lua_type(L, idx) != LUA_TNUMBER) detail::ThrowArgument(L, idx, "number");
+    return static_cast<T>(lua_tonumber(L, idx));
+  }
+};
+
+template <class T>
+struct Convert<T, std::enable_if_t<std::is_enum_v<T>>> {
+  static void Push(lua_State* L, T v) { lua_pushinteger(L, static_cast<lua_Integer>(v)); }
+  static T Get(lua_State* L, int idx) {
+    return static_cast<T>(detail::GetInteger<std::underlying_type_t<T>>(L, idx));
+  }
+};
+
+template <>
+struct Convert<std::string> {
+  static void Push(lua_State* L, const std::string& v) { lua_pushlstring(L, v.data(), v.size()); }
+  static std::string Get(lua_State* L, int idx) {
+    if (lua_type(L, idx) != LUA_TSTRING) detail::ThrowArgument(L, idx, "string");
+    size_t n = 0;
+    const char* s = lua_tolstring(L, idx, &n);
+    return std::string(s, n);
+  }
+};
+
+template <>
+struct Convert<std::string_view> {
+  static void Push(lua_State* L, std::string_view v) { lua_pushlstring(L, v.data(), v.size()); }
+  // Valid while the argument is on the stack: for the duration of the bound call.
+  static std::string_view Get(lua_State* L, int idx) {
+    if (lua_type(L, idx) != LUA_TSTRING) detail::ThrowArgument(L, idx, "string");
+    size_t n = 0;
+    const char* s = lua_tolstring(L, idx, &n);
+    return std::string_view(s, n);
+  }
+};
+
+template <>
+struct Convert<const char*> {
+  static void Push(lua_State* L, const char* v) {
+    if (v) lua_pushstring(L, v);
+    else lua_pushnil(L);
+  }
+  static const char* Get(lua_State* L, int idx) {
+    if (lua_isnil(L, idx)) return nullptr;
+    if (lua_type(L, idx) != LUA_TSTRING) detail::ThrowArgument(L, idx, "string");
+    return lua_tostring(L, idx);
+  }
+};
+
+template <>
+struct Convert<std::vector<std::uint8_t>> {
+  static void Push(lua_State* L, const std::vector<std::uint8_t>& v) {
+    lua_pushlstring(L, reinterpret_cast<const char*>(v.data()), v.size());
+  }
+  static std::vector<std::uint8_t> Get(lua_State* L, int idx) {
+    if (lua_type(L, idx) != LUA_TSTRING) detail::ThrowArgument(L, idx, "string of bytes");
+    size_t n = 0;
+    const char* s = lua_tolstring(L, idx, &n);
+    return std::vector<std::uint8_t>(s, s + n);
+  }
+};
+
+template <class T>
+struct Convert<std::optional<T>> {
+  static void Push(lua_State* L, const std::optional<T>& v) {
+    if (v) Convert<T>::Push(L, *v);
+    else lua_pushnil(L);
+  }
+  static std::optional<T> Get(lua_State* L, int idx) {
+    if (lua_isnoneornil(L, idx)) return std::nullopt;
+    return std::optional<T>(Convert<T>::Get(L, idx));
+  }
+};
+
+template <class T>
+struct Convert<std::vector<T>, std::enable_if_t<!std::is_same_v<T, std::uint8_t>>> {
+  static void Push(lua_State* L, const std::vector<T>& v) {
+    lua_createtable(L, static_cast<int>(v.size()), 0);
+    lua_Integer i = 1;
+    for (const auto& item : v) {
+      Convert<T>::Push(L, item);
+      lua_rawseti(L, -2, i++);
+    }
+  }
+  static std::vector<T> Get(lua_State* L, int idx) {
+    if (lua_isnil(L, idx)) return {};
+    if (lua_type(L, idx) != LUA_TTABLE) detail::ThrowArgument(L, idx, "array table");
+    idx = lua_absindex(L, idx);
+    std::vector<T> out;
+    lua_Unsigned n = lua_rawlen(L, idx);
+    out.reserve(n);
+    for (lua_Unsigned i = 1; i <= n; ++i) {
+      lua_rawgeti(L, idx, static_cast<lua_Integer>(i));
+      struct Pop {
+        lua_State* L;
+        ~Pop() { lua_pop(L, 1); }
+      } pop{L};
+      out.push_back(static_cast<T>(Convert<T>::Get(L, -1)));
+    }
+    return out;
+  }
+};
+
+template <class M>
+struct MapConvert {
+  using V = typename M::mapped_type;
+  static void Push(lua_State* L, const M& m) {
+    lua_createtable(L, 0, static_cast<int>(m.size()));
+    for (const auto& [k, v] : m) {
+      lua_pushlstring(L, k.data(), k.size());
+      Convert<V>::Push(L, v);
+      lua_rawset(L, -3);
+    }
+  }
+  static M Get(lua_State* L, int idx) {
+    if (lua_isnil(L, idx)) return {};
+    if (lua_type(L, idx) != LUA_TTABLE) detail::ThrowArgument(L, idx, "table");
+    idx = lua_absindex(L, idx);
+    M out;
+    lua_pushnil(L);
+    while (lua_next(L, idx) != 0) {
+      struct Pop {
+        lua_State* L;
+        ~Pop() { lua_pop(L, 1); }
+      } pop{L};
+      if (lua_type(L, -2) != LUA_TSTRING) detail::ThrowArgument(L, idx, "table with string keys");
+      size_t n = 0;
+      const char* k = lua_tolstring(L, -2, &n);
+      out.emplace(std::string(k, n), Convert<V>::Get(L, -1));
+    }
+    return out;
+  }
+};
+template <class V>
+struct Convert<std::map<std::string, V>> : MapConvert<std::map<std::string, V>> {};
+template <class V>
+struct Convert<std::unordered_map<std::string, V>> : MapConvert<std::unordered_map<std::string, V>> {};
+
+template <class T>
+struct Convert<std::shared_ptr<T>> {
+  static void Push(lua_State* L, const std::shared_ptr<T>& p) { detail::PushShared(L, p); }
+  static std::shared_ptr<T> Get(lua_State* L, int idx) { return detail::GetShared<std::remove_const_t<T>>(L, idx); }
+};
+
+template <class T>
+struct Convert<platform::engine::Handle<T>> {
+  static void Push(lua_State* L, const platform::engine::Handle<T>& h) { detail::PushShared(L, h.Lock()); }
+  static platform::engine::Handle<T> Get(lua_State* L, int idx) {
+    return platform::engine::Handle<T>(detail::GetShared<T>(L, idx));
+  }
+};
+
+template <class T>
+struct Convert<T*, std::enable_if_t<!std::is_same_v<std::remove_const_t<T>, char>>> {
+  static void Push(lua_State* L, T* p) { detail::PushBorrowed(L, p); }
+  static T* Get(lua_State* L, int idx) { return detail::GetPointer<std::remove_const_t<T>>(L, idx); }
+};
+
+template <>
+struct Convert<ScriptValue> {
+  static void Push(lua_State* L, const ScriptValue& v) { v.Push(L); }
+  static ScriptValue Get(lua_State* L, int idx) { return ScriptValue::FromStack(L, idx); }
+};
+
+template <>
+struct Convert<ScriptObject> {
+  static void Push(lua_State* L, const ScriptObject& v);
+  static ScriptObject Get(lua_State* L, int idx);
+};
+
+template <>
+struct Convert<ScriptFunction> {
+  static void Push(lua_State* L, const ScriptFunction& v);
+  static ScriptFunction Get(lua_State* L, int idx);
+};
+
+template <>
+struct Convert<ScriptCoroutine> {
+  static void Push(lua_State* L, const ScriptCoroutine& v);
+  static ScriptCoroutine Get(lua_State* L, int idx);
+};
+
+template <>
+struct Convert<TextOf> {
+  static void Push(lua_State* L, const TextOf& v) {
+    if (v.isNull) lua_pushnil(L);
+    else lua_pushlstring(L, v.text.data(), v.text.size());
+  }
+  static TextOf Get(lua_State* L, int idx);
+};
+
+namespace detail {
+// Pushes a host function as a Lua function (a C closure over a copy of it).
+void PushHostFunction(lua_State* L, std::shared_ptr<void> fn, int (*call)(lua_State*, void*), int typeSlot);
+// The host function of a closure made by PushHostFunction with that type slot, or null.
+void* HostFunctionOf(lua_State* L, int idx, int typeSlot);
+template <class R, class... A>
+int CallHostFunction(lua_State* L, void* fn);
+}  // namespace detail
+
+// Script callbacks: a script function becomes a std::function or a callback type through the
+// delegate manager; a host std::function handed to the script becomes a callable value.
+template <class D>
+struct Convert<D, std::enable_if_t<CallbackTraits<D>::isCallback>> {
+  static void Push(lua_State* L, const D& fn) {
+    if constexpr (CallbackTraits<D>::isStandard) {
+      if (!fn) {
+        lua_pushnil(L);
+        return;
+      }
+      PushStandard(L, fn, static_cast<D*>(nullptr));
+    } else {
+      static_assert(CallbackTraits<D>::isStandard, "callback types other than std::function are not handed to the script");
+    }
+  }
+  static D Get(lua_State* L, int idx);
+
+ private:
+  template <class R, class... A>
+  static void PushStandard(lua_State* L, const D& fn, std::function<R(A...)>*) {
+    detail::PushHostFunction(L, std::make_shared<D>(fn), &detail::CallHostFunction<R, A...>, detail::TypeSlot<D>());
+  }
+};
+
+namespace detail {
+// Class types that have a conversion of their own (not bound classes).
+template <class T>
+struct IsBuiltinClass : std::false_type {};
+template <class T>
+struct IsBuiltinClass<std::optional<T>> : std::true_type {};
+template <class T, class A>
+struct IsBuiltinClass<std::vector<T, A>> : std::true_type {};
+template <class V>
+struct IsBuiltinClass<std::map<std::string, V>> : std::true_type {};
+template <class V>
+struct IsBuiltinClass<std::unordered_map<std::string, V>> : std::true_type {};
+template <class T>
+struct IsBuiltinClass<std::shared_ptr<T>> : std::true_type {};
+template <class T>
+struct IsBuiltinClass<platform::engine::Handle<T>> : std::true_type {};
+template <class T>
+struct IsBuiltinClass<VarArgs<T>> : std::true_type {};
+template <>
+struct IsBuiltinClass<std::string> : std::true_type {};
+template <>
+struct IsBuiltinClass<std::string_view> : std::true_type {};
+template <>
+struct IsBuiltinClass<ScriptValue> : std::true_type {};
+template <>
+struct IsBuiltinClass<ScriptObject> : std::true_type {};
+template <>
+struct IsBuiltinClass<ScriptFunction> : std::true_type {};
+template <>
+struct IsBuiltinClass<ScriptCoroutine> : std::true_type {};
+template <>
+struct IsBuiltinClass<TextOf> : std::true_type {};
+template <class T>
+inline constexpr bool kIsBoundClass =
+    std::is_class_v<T> && !CallbackTraits<T>::isCallback && !IsBuiltinClass<T>::value;
+}  // namespace detail
+
+// A bound class: by reference into the script's userdata, or by copy.
+template <class T>
+struct Convert<T, std::enable_if_t<detail::kIsBoundClass<T>>> {
+  static void Push(lua_State* L, const T& v) {
+    if constexpr (std::is_copy_constructible_v<T> && !kIsEngineObject<T>) {
+      detail::PushShared(L, std::make_shared<T>(v));
+    } else {
+      detail::PushBorrowed(L, &v);
+    }
+  }
+  static void Push(lua_State* L, T&& v) {
+    if constexpr (std::is_move_constructible_v<T> && !kIsEngineObject<T>) {
+      detail::PushShared(L, std::make_shared<T>(std::move(v)));
+    } else {
+      detail::PushBorrowed(L, &v);
+    }
+  }
+  static T& Get(lua_State* L, int idx) {
+    T* p = detail::GetPointer<T>(L, idx);
+    if (!p) {
+      if (lua_isnoneornil(L, idx)) detail::ThrowArgumentFor(L, idx, detail::TypeSlot<T>(), typeid(T));
+      throw NullReferenceError("the " + detail::TypeDisplayName(typeid(T)) + " object has been destroyed or released");
+    }
+    return *p;
+  }
+};
+
+template <class T>
+struct Convert<VarArgs<T>>;  // read by the invoker, which knows where the arguments end
+
+// ---------------------------------------------------------------------------------------
+// The domain's core: the Lua state and everything registered with it. Internal; bindings use
+// ScriptDomain and ClassBinder.
+
+using Redirection = std::function<void(CallContext&)>;
+
+struct CrossBindingAdaptor {
+  int baseSlot;
+  const std::type_info* baseType;
+  const std::type_info* adaptorType;
+  std::function<std::shared_ptr<void>(const std::shared_ptr<ScriptDomain>&, const ScriptObject&)> factory;
+};
+
+class DomainCore {
+ public:
+  DomainCore();
+  ~DomainCore();
+  DomainCore(const DomainCore&) = delete;
+  DomainCore& operator=(const DomainCore&) = delete;
+
+  lua_State* L = nullptr;  // null once closed
+  std::thread::id mainThread;
+  int depth = 0;
+  bool closePending = false;
+  bool deletePending = false;
+  std::weak_ptr<ScriptDomain> owner;
+  std::weak_ptr<DomainCore> self;
+  int tracebackRef = LUA_NOREF;
+
+  int classesRef = LUA_NOREF;      // script classes by full name
+  int hostOfRef = LUA_NOREF;       // script object -> its adaptor (weak keys)
+  int cacheRef = LUA_NOREF;        // object address -> its userdata (weak values)
+  int hostClassesRef = LUA_NOREF;  // bound class table -> its ClassInfo
+  int overloadMetaRef = LUA_NOREF;
+  int hostFnMetaRef = LUA_NOREF;
+  int toStringRef = LUA_NOREF;
+
+  std::vector<detail::ClassInfo*> bySlot;  // index: type slot
+  std::vector<std::unique_ptr<detail::ClassInfo>> classes;
+  std::unordered_map<std::string, detail::ClassInfo*> byName;
+  std::unordered_map<std::type_index, detail::ClassInfo*> byType;
+  std::map<std::tuple<detail::ClassInfo*, int, std::string>, void*> overloadSets;
+  DelegateManager delegates;
+  std::vector<CrossBindingAdaptor> adaptors;
+  std::set<std::tuple<std::string, std::string, int>> redirections;
+
+  bool Alive() const { return L != nullptr; }
+  bool OnMainThread() const { return std::this_thread::get_id() == mainThread; }
+  // Throws ScriptError when the domain is closed or the caller is not the main thread.
+  void EnsureCallable() const;
+  // The owner released the domain: the state closes now, or after the running call returns.
+  void OwnerReleased();
+  void Close();
+};
+
+// Counts a running call: while one runs, the state is not closed and the core not freed.
+class CallScope {
+ public:
+  explicit CallScope(DomainCore* core) : core_(core) { ++core_->depth; }
+  ~CallScope();
+  CallScope(const CallScope&) = delete;
+  CallScope& operator=(const CallScope&) = delete;
+
+ private:
+  DomainCore* core_;
+};
+
+namespace detail {
+// A protected call of the function below nargs arguments on the stack, with the traceback
+// handler; pops everything it pushed. nresults values are left for the caller to read.
+// Throws ScriptError on a script error.
+void ProtectedCall(lua_State* L, int nargs, int nresults);
+}  // namespace detail
+
+// ---------------------------------------------------------------------------------------
+// The invoker: calls a C++ callable with arguments read from the Lua stack.
+
+namespace detail {
+
+template <class F>
+struct FnTraits : FnTraits<decltype(&F::operator())> {};
+template <class R, class... A>
+struct FnTraits<R (*)(A...)> {
+  using Result = R;
+  using Args = std::tuple<A...>;
+};
+template <class R, class... A>
+struct FnTraits<R (*)(A...) noexcept> : FnTraits<R (*)(A...)> {};
+template <class R, class... A>
+struct FnTraits<R(A...)> : FnTraits<R (*)(A...)> {};
+template <class C, class R, class... A>
+struct FnTraits<R (C::*)(A...) const> : FnTraits<R (*)(A...)> {};
+template <class C, class R, class... A>
+struct FnTraits<R (C::*)(A...)> : FnTraits<R (*)(A...)> {};
+template <class C, class R, class... A>
+struct FnTraits<R (C::*)(A...) const noexcept> : FnTraits<R (*)(A...)> {};
+template <class C, class R, class... A>
+struct FnTraits<R (C::*)(A...) noexcept> : FnTraits<R (*)(A...)> {};
+template <class R, class... A>
+struct FnTraits<std::function<R(A...)>> : FnTraits<R (*)(A...)> {};
+
+// A member function pointer as a callable taking the object first.
+template <class PM>
+struct MemberTraits;
+template <class C, class R, class... A>
+struct MemberTraits<R (C::*)(A...)> {
+  using Class = C;
+  using Sig = R(C&, A...);
+};
+template <class C, class R, class... A>
+struct MemberTraits<R (C::*)(A...) const> {
+  using Class = C;
+  using Sig = R(const C&, A...);
+};
+template <class C, class R, class... A>
+struct MemberTraits<R (C::*)(A...) noexcept> : MemberTraits<R (C::*)(A...)> {};
+template <class C, class R, class... A>
+struct MemberTraits<R (C::*)(A...) const noexcept> : MemberTraits<R (C::*)(A...) const> {};
+
+// Called on the bound class T itself, so a member inherited from an unbound base works too.
+template <class T, class PM, class Sig = typename MemberTraits<PM>::Sig>
+struct MemberCaller;
+template <class T, class PM, class R, class C, class... A>
+struct MemberCaller<T, PM, R(C&, A...)> {
+  PM pm;
+  R operator()(T& self, A... a) const { return (self.*pm)(std::forward<A>(a)...); }
+};
+template <class T, class PM, class R, class C, class... A>
+struct MemberCaller<T, PM, R(const C&, A...)> {
+  PM pm;
+  R operator()(const T& self, A... a) const { return (self.*pm)(std::forward<A>(a)...); }
+};
+
+template <class T>
+struct IsVarArgs : std::false_type {};
+template <class T>
+struct IsVarArgs<VarArgs<T>> : std::true_type {};
+
+template <class D>
+struct ArgImpl {
+  using Got = decltype(Convert<D>::Get(std::declval<lua_State*>(), 0));
+  using Held = std::conditional_t<std::is_lvalue_reference_v<Got>,
+                                  std::reference_wrapper<std::remove_reference_t<Got>>, Got>;
+  static Held Read(lua_State* L, int idx) {
+    if constexpr (std::is_lvalue_reference_v<Got>) return std::ref(Convert<D>::Get(L, idx));
+    else return Convert<D>::Get(L, idx);
+  }
+};
+template <class T>
+struct ArgImpl<VarArgs<T>> {
+  using Held = VarArgs<T>;
+  static Held Read(lua_State* L, int idx) {
+    VarArgs<T> out;
+    int top = lua_gettop(L);
+    if (top == idx && lua_type(L, idx) == LUA_TTABLE && !ToBox(L, idx)) {
+      out.items = Convert<std::vector<T>>::Get(L, idx);
+      return out;
+    }
+    for (int i = idx; i <= top; ++i) out.items.push_back(static_cast<T>(Convert<T>::Get(L, i)));
+    return out;
+  }
+};
+template <class A>
+struct Arg : ArgImpl<std::remove_cvref_t<A>> {};
+
+template <class R>
+int PushResult(lua_State* L, R&& r) {
+  using D = std::remove_cvref_t<R>;
+  if constexpr (std::is_lvalue_reference_v<R> && kIsBoundClass<D>) {
+    // A bound object returned by reference is handed over by reference, not copied.
+    PushBorrowed(L, &r);
+  } else {
+    Convert<D>::Push(L, std::forward<R>(r));
+  }
+  return 1;
+}
+
+template <class F, class R, class... P, std::size_t... I>
+int InvokeImpl(lua_State* L, F& f, int first, std::tuple<P...>*, std::index_sequence<I...>) {
+  // Braced initialisation reads the arguments left to right.
+  std::tuple<typename Arg<P>::Held...> args{Arg<P>::Read(L, first + static_cast<int>(I))...};
+  if constexpr (std::is_void_v<R>) {
+    std::apply(f, std::move(args));
+    return 0;
+  } else {
+    return PushResult<R>(L, std::apply(f, std::move(args)));
+  }
+}
+
+template <class F>
+int Invoke(lua_State* L, F& f, int first) {
+  using Tr = FnTraits<F>;
+  using Args = typename Tr::Args;
+  return InvokeImpl<F, typename Tr::Result>(L, f, first, static_cast<Args*>(nullptr),
+                                            std::make_index_sequence<std::tuple_size_v<Args>>());
+}
+
+template <class Tuple>
+struct LastIsVarArgs : std::false_type {};
+template <class... P>
+  requires(sizeof...(P) > 0)
+struct LastIsVarArgs<std::tuple<P...>>
+    : IsVarArgs<std::remove_cvref_t<std::tuple_element_t<sizeof...(P) - 1, std::tuple<P...>>>> {};
+
+// One callable of an overload set, chosen by argument count.
+struct Overload {
+  int arity = 0;          // fixed parameters (self not counted)
+  bool variadic = false;  // takes any number of further arguments
+  int (*call)(lua_State*, void* fn, int first) = nullptr;
+  std::shared_ptr<void> fn;
+  Redirection redirection;  // set for a redirection: called with a CallContext
+};
+
+enum class MemberKind { Static, Method, Getter, Setter, StaticGetter, StaticSetter };
+
+// Adds an overload to the class's member table; the first entry for an argument count stays.
+// Returns false when it was ignored.
+bool AddOverload(lua_State* L, ClassInfo* cls, MemberKind kind, std::string_view name, Overload overload);
+
+template <class F>
+Overload MakeOverload(F fn, bool isMethod) {
+  using Args = typename FnTraits<F>::Args;
+  Overload o;
+  int n = static_cast<int>(std::tuple_size_v<Args>) - (isMethod ? 1 : 0);
+  o.variadic = LastIsVarArgs<Args>::value;
+  o.arity = o.variadic ? n - 1 : n;
+  o.fn = std::make_shared<F>(std::move(fn));
+  o.call = [](lua_State* L, void* f, int first) { return Invoke(L, *static_cast<F*>(f), first); };
+  return o;
+}
+
+// Makes member pointers and plain callables alike.
+template <class T, class F>
+auto Callable(F fn) {
+  if constexpr (std::is_member_function_pointer_v<F>) return MemberCaller<T, F>{fn};
+  else if constexpr (std::is_function_v<std::remove_pointer_t<F>>) return +fn;
+  else return fn;
+}
+
+ClassInfo* BindClass(lua_State* L, int slot, const std::type_info& type, std::string_view fullName,
+                     void* (*fromEngineObject)(platform::engine::Object*));
+void AddBase(lua_State* L, ClassInfo* cls, ClassInfo* base, void* (*upcast)(void*));
+void SetConstant(lua_State* L, ClassInfo* cls, std::string_view name, int valueIdx);
+void BindEnum(lua_State* L, std::string_view fullName, const std::vector<std::pair<std::string, long long>>& values);
+
+}  // namespace detail
+
+// Binds members of one C++ class under its script name. Each member call returns the binder,
+// so a class binds in one statement:
+//   domain.Class<Foo>("Orlimet.Foo")
+//       .Constructor<int>()
+//       .StaticFunction("Parse", &Foo::Parse)
+//       .StaticFunction("Parse", [](std::string_view s, int base) { return Foo::Parse(s, base); })
+//       .Method("Run", &Foo::Run)
+//       .Property("count", &Foo::count, &Foo::set_count)
+//       .Field("name", &Foo::name);
+// Script: local f = Orlimet.Foo.new(3); f:Run(); f.count = 2; Orlimet.Foo.Parse("1").
+// Members of one name with different parameter counts form one overload set; the first
+// registration for a count stays (later ones, and bindings over a redirection, are ignored).
+template <class T>
+class ClassBinder {
+ public:
+  ClassBinder(lua_State* L, detail::ClassInfo* cls) : L_(L), cls_(cls) {}
+
+  // Declares a C++ base class (bound elsewhere or later): its members are reachable and the
+  // object converts to it.
+  template <class B>
+  ClassBinder& Base() {
+    static_assert(std::is_base_of_v<B, T>, "Base<B>: B is not a base of T");
+    detail::AddBase(L_, cls_, detail::ClassFor<B>(L_),
+                    [](void* p) -> void* { return static_cast<B*>(static_cast<T*>(p)); });
+    return *this;
+  }
+  // Script: Name.new(args) and Name(args) make a new object, held by shared ownership.
+  template <class... A>
+  ClassBinder& Constructor() {
+    return Constructor([](A... a) { return std::make_shared<T>(std::forward<A>(a)...); });
+  }
+  template <class F>
+  ClassBinder& Constructor(F factory) {
+    detail::AddOverload(L_, cls_, detail::MemberKind::Static, "new",
+                        detail::MakeOverload(detail::Callable<T>(std::move(factory)), false));
+    return *this;
+  }
+  // Script: Name.Fn(args).
+  template <class F>
+  ClassBinder& StaticFunction(std::string_view name, F fn) {
+    detail::AddOverload(L_, cls_, detail::MemberKind::Static, name, detail::MakeOverload(detail::Callable<T>(fn), false));
+    return *this;
+  }
+  // Script: obj:Fn(args) (or Name.Fn(obj, args)). fn is a member function pointer, or a
+  // callable whose first parameter is the object (T&, const T&, T*, shared_ptr<T>, Handle<T>).
+  template <class F>
+  ClassBinder& Method(std::string_view name, F fn) {
+    detail::AddOverload(L_, cls_, detail::MemberKind::Method, name, detail::MakeOverload(detail::Callable<T>(fn), true));
+    return *this;
+  }
+  // Script: obj.name reads, obj.name = v writes (only with a setter).
+  template <class G>
+  ClassBinder& Property(std::string_view name, G getter) {
+    detail::AddOverload(L_, cls_, detail::MemberKind::Getter, name, detail::MakeOverload(detail::Callable<T>(getter), true));
+    return *this;
+  }
+  template <class G, class S>
+  ClassBinder& Property(std::string_view name, G getter, S setter) {
+    Property(name, getter);
+    detail::AddOverload(L_, cls_, detail::MemberKind::Setter, name, detail::MakeOverload(detail::Callable<T>(setter), true));
+    return *this;
+  }
+  // Script: Name.name reads, Name.name = v writes (only with a setter).
+  template <class G>
+  ClassBinder& StaticProperty(std::string_view name, G getter) {
+    detail::AddOverload(L_, cls_, detail::MemberKind::StaticGetter, name,
+                        detail::MakeOverload(detail::Callable<T>(getter), false));
+    return *this;
+  }
+  template <class G, class S>
+  ClassBinder& StaticProperty(std::string_view name, G getter, S setter) {
+    StaticProperty(name, getter);
+    detail::AddOverload(L_, cls_, detail::MemberKind::StaticSetter, name,
+                        detail::MakeOverload(detail::Callable<T>(setter), false));
+    return *this;
+  }
+  // A data member, read and write.
+  template <class M, class C>
+  ClassBinder& Field(std::string_view name, M C::*member) {
+    static_assert(std::is_base_of_v<C, T>);
+    return Property(
+        name, [member](const T& self) -> M { return self.*member; },
+        [member](T& self, M value) { self.*member = std::move(value); });
+  }
+  template <class M, class C>
+  ClassBinder& ReadOnlyField(std::string_view name, M C::*member) {
+    static_assert(std::is_base_of_v<C, T>);
+    return Property(name, [member](const T& self) -> M { return self.*member; });
+  }
+  // A static variable, read and write.
+  template <class V>
+  ClassBinder& StaticField(std::string_view name, V* variable) {
+    return StaticProperty(
+        name, [variable]() -> V { return *variable; }, [variable](V value) { *variable = std::move(value); });
+  }
+  // A fixed value: Name.name.
+  template <class V>
+  ClassBinder& Constant(std::string_view name, const V& value) {
+    Convert<V>::Push(L_, value);
+    detail::SetConstant(L_, cls_, name, -1);
+    return *this;
+  }
+
+ private:
+  lua_State* L_;
+  detail::ClassInfo* cls_;
+};
+
+// The context of a redirected call, for the redirection's handler.
+class CallContext {
+ public:
+  CallContext(lua_State* L, int first, int count) : L_(L), first_(first), count_(count) {}
+  int ArgCount() const { return count_; }
+  // Argument i (0-based) as a bound function's parameter of type T would read it.
+  template <class T>
+  T Arg(int i) const {
+    return static_cast<T>(Convert<T>::Get(L_, first_ + i));
+  }
+  bool ArgIsNil(int i) const { return i >= count_ || lua_isnil(L_, first_ + i); }
+  // The text form of argument i: its tostring, "null" for nil.
+  std::string ArgText(int i) const;
+  // The traceback of the script code that made the call.
+  std::string StackTrace() const;
+
+ private:
+  lua_State* L_;
+  int first_;
+  int count_;
+};
+
+}  // namespace platform::script
+
+#include "platform/script/binder_impl.h"

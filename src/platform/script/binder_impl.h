@@ -1,0 +1,169 @@
+#pragma once
+// Template bodies of the binder that need every declaration of binder.h. Included by it.
+
+#include "platform/dispatch/main_thread_dispatcher.h"
+
+namespace platform::script {
+
+namespace detail {
+
+// Pushes the traceback handler; returns its index. Calls into Lua put it below the function.
+int PushTraceback(lua_State* L);
+// A protected call of the function and nargs arguments above the handler at handlerIdx. On
+// success the handler is removed and nresults values stay; on error the stack is restored to
+// below the handler and a ScriptError is thrown.
+void PCall(lua_State* L, int handlerIdx, int nargs, int nresults);
+
+template <class A>
+void PushArg(lua_State* L, A&& a) {
+  using D = std::decay_t<A>;
+  Convert<D>::Push(L, std::forward<A>(a));
+}
+
+// Restores the stack top on every exit.
+struct TopGuard {
+  lua_State* L;
+  int top;
+  explicit TopGuard(lua_State* l) : L(l), top(lua_gettop(l)) {}
+  ~TopGuard() { lua_settop(L, top); }
+};
+
+template <class R, class... A>
+int CallHostFunction(lua_State* L, void* fn) {
+  auto& f = *static_cast<std::function<R(A...)>*>(fn);
+  return Invoke(L, f, 1);
+}
+
+}  // namespace detail
+
+template <int NResults, class... A>
+void ScriptMethod::CallRaw(const ScriptObject& self, ScriptValue* out, A&&... args) const {
+  DomainCore* core = fn_->core();
+  core->EnsureCallable();
+  if (!self.ref()) throw NullReferenceError("script method '" + name_ + "' called on a null object");
+  lua_State* L = core->L;
+  CallScope scope(core);
+  int h = detail::PushTraceback(L);
+  detail::PushRef(L, fn_);
+  detail::PushRef(L, self.ref());
+  (detail::PushArg(L, std::forward<A>(args)), ...);
+  detail::PCall(L, h, 1 + static_cast<int>(sizeof...(A)), NResults);
+  if constexpr (NResults == 1) {
+    *out = ScriptValue::FromStack(L, -1);
+    lua_pop(L, 1);
+  }
+}
+
+template <class... A>
+void ScriptMethod::Invoke(const ScriptObject& self, A&&... args) const {
+  CallRaw<0>(self, nullptr, std::forward<A>(args)...);
+}
+
+template <class... A>
+ScriptValue ScriptMethod::InvokeWithResult(const ScriptObject& self, A&&... args) const {
+  ScriptValue out;
+  CallRaw<1>(self, &out, std::forward<A>(args)...);
+  return out;
+}
+
+template <class R, class... A>
+R ScriptFunction::Call(A&&... args) const {
+  if (!ref_) throw NullReferenceError("a null script function was called");
+  DomainCore* core = ref_->core();
+  core->EnsureCallable();
+  lua_State* L = core->L;
+  CallScope scope(core);
+  detail::TopGuard guard(L);
+  int h = detail::PushTraceback(L);
+  detail::PushRef(L, ref_);
+  (detail::PushArg(L, std::forward<A>(args)), ...);
+  constexpr int n = std::is_void_v<R> ? 0 : 1;
+  detail::PCall(L, h, static_cast<int>(sizeof...(A)), n);
+  if constexpr (std::is_void_v<R>) {
+    return;
+  } else if constexpr (std::is_same_v<R, ScriptValue>) {
+    return ScriptValue::FromStack(L, -1);
+  } else {
+    using D = std::remove_cvref_t<R>;
+    return static_cast<R>(Convert<D>::Get(L, -1));
+  }
+}
+
+template <class R, class... A>
+std::function<R(A...)> DelegateManager::BuildStandard(const ScriptFunction& fn, std::function<R(A...)>*) const {
+  if constexpr (std::is_void_v<R>) {
+    if constexpr (sizeof...(A) > 0) {
+      if (!HasMethodDelegate<A...>())
+        throw DelegateAdapterError("no method adapter is registered for " +
+                                   Shape({&typeid(A)...}, nullptr) +
+                                   "; register it with RegisterMethodDelegate before handing such a function over");
+    }
+  } else {
+    if (!HasFunctionDelegate<R(A...)>())
+      throw DelegateAdapterError("no function adapter is registered for " + Shape({&typeid(A)...}, &typeid(R)) +
+                                 "; register it with RegisterFunctionDelegate before handing such a function over");
+  }
+  int declared = fn.ParameterCount();
+  if (declared >= 0 && declared != static_cast<int>(sizeof...(A)))
+    throw DelegateAdapterError("the script function takes " + std::to_string(declared) +
+                               " parameters, but the callback passes " + std::to_string(sizeof...(A)));
+  return [target = fn](A... args) -> R {
+    if (!target.ref()->core()->OnMainThread()) {
+      if constexpr (std::is_void_v<R>) {
+        // Lua is entered on the main thread only: the call runs there during a later frame.
+        platform::dispatch::MainThreadDispatcher::Instance().Enqueue(
+            [target, values = std::make_tuple(std::decay_t<A>(args)...)]() mutable {
+              std::apply([&](auto&... a) { target.template Call<void>(a...); }, values);
+            });
+        return;
+      } else {
+        throw ScriptError("a script callback with a result was called off the main thread");
+      }
+    }
+    return target.template Call<R>(std::forward<A>(args)...);
+  };
+}
+
+template <class D>
+D DelegateManager::Convert(const ScriptFunction& fn) const {
+  static_assert(CallbackTraits<D>::isCallback, "Convert<D>: D is not a callback type");
+  using S = typename CallbackTraits<D>::Standard;
+  if constexpr (CallbackTraits<D>::isStandard) {
+    return BuildStandard(fn, static_cast<S*>(nullptr));
+  } else {
+    auto it = convertors_.find(detail::TypeSlot<D>());
+    if (it == convertors_.end())
+      throw DelegateAdapterError("no convertor is registered for the callback type " +
+                                 detail::TypeDisplayName(typeid(D)));
+    S standard = BuildStandard(fn, static_cast<S*>(nullptr));
+    const auto& convert = *static_cast<const std::function<D(S)>*>(it->second.get());
+    return convert(std::move(standard));
+  }
+}
+
+template <class D, class F>
+void DelegateManager::RegisterDelegateConvertor(F&& convert) {
+  if constexpr (!CallbackTraits<D>::isCallback) {
+    throw NotSupportedError(detail::TypeDisplayName(typeid(D)) +
+                            " is not a callback type: a convertor needs a target with a standard shape");
+  } else {
+    using S = typename CallbackTraits<D>::Standard;
+    int slot = detail::TypeSlot<D>();
+    bool had = convertors_.count(slot) > 0;
+    convertors_[slot] = std::make_shared<std::function<D(S)>>(std::forward<F>(convert));
+    if (!had) log_.push_back("Convertor<" + detail::TypeDisplayName(typeid(D)) + ">");
+  }
+}
+
+template <class D>
+D Convert<D, std::enable_if_t<CallbackTraits<D>::isCallback>>::Get(lua_State* L, int idx) {
+  if (lua_isnoneornil(L, idx)) return D{};
+  if constexpr (CallbackTraits<D>::isStandard) {
+    if (void* host = detail::HostFunctionOf(L, idx, detail::TypeSlot<D>())) return *static_cast<D*>(host);
+  }
+  if (lua_type(L, idx) != LUA_TFUNCTION) detail::ThrowArgument(L, idx, "function");
+  ScriptFunction fn(detail::MakeRef(L, idx));
+  return detail::CoreOf(L).delegates.template Convert<D>(fn);
+}
+
+}  // namespace platform::script

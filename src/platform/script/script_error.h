@@ -1,0 +1,57 @@
+#pragma once
+// Errors of the script interpreter. Every error that leaves a call into the script is a
+// ScriptError; the others are raised by host code that the script reaches (bad arguments,
+// null objects, refused conversions) and turn into script errors on the way out.
+
+#include <stdexcept>
+#include <string>
+
+namespace platform::script {
+
+// A script error that left a protected call: the script's message and its traceback.
+class ScriptError : public std::runtime_error {
+ public:
+  explicit ScriptError(std::string message, std::string traceback = {})
+      : std::runtime_error(traceback.empty() ? message : message + "\n" + traceback),
+        message_(std::move(message)),
+        traceback_(std::move(traceback)) {}
+  const std::string& message() const { return message_; }
+  const std::string& traceback() const { return traceback_; }
+
+ private:
+  std::string message_;
+  std::string traceback_;
+};
+
+// A script value of the wrong kind where host code needs one kind exactly.
+class InvalidCastError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A null (nil, destroyed or released) object where host code needs one.
+class NullReferenceError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A registration that the interpreter does not support.
+class NotSupportedError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A script function handed over as a callback whose shape has no registered adapter, or whose
+// target type has no convertor.
+class DelegateAdapterError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Arguments from the script that a bound function cannot take.
+class ArgumentError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+}  // namespace platform::script

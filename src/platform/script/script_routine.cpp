@@ -1,0 +1,126 @@
+#include "platform/script/script_routine.h"
+
+namespace platform::script {
+
+namespace {
+
+using platform::engine::RoutineWait;
+
+// What the value at idx asks the routine to wait for.
+RoutineWait WaitFromValue(lua_State* L, int idx) {
+  using namespace platform::engine;
+  if (detail::Box* b = detail::ToBox(L, idx)) {
+    void* p = detail::LivePtr(*b);
+    if (auto w = detail::CastTo(b->cls, p, detail::TypeSlot<WaitForSeconds>()); w && *w)
+      return *static_cast<WaitForSeconds*>(*w);
+    if (auto w = detail::CastTo(b->cls, p, detail::TypeSlot<WaitForSecondsRealtime>()); w && *w)
+      return *static_cast<WaitForSecondsRealtime*>(*w);
+    if (auto w = detail::CastTo(b->cls, p, detail::TypeSlot<WaitForEndOfFrame>()); w && *w)
+      return WaitForEndOfFrame{};
+    if (auto w = detail::CastTo(b->cls, p, detail::TypeSlot<WaitUntil>()); w && *w)
+      return *static_cast<WaitUntil*>(*w);
+  }
+  if (lua_type(L, idx) == LUA_TFUNCTION) {
+    ScriptFunction fn(detail::MakeRef(L, idx));
+    return WaitUntil{[fn] { return fn.Call<ScriptValue>().AsBool(); }};
+  }
+  return NextFrame{};
+}
+
+class ScriptRoutine final : public platform::engine::RoutineBody {
+ public:
+  explicit ScriptRoutine(ScriptCoroutine co) : co_(std::move(co)) {}
+
+  std::optional<RoutineWait> Resume() override {
+    if (done_ || !co_) return std::nullopt;
+    DomainCore* core = co_.ref()->core();
+    core->EnsureCallable();
+    lua_State* L = core->L;
+    CallScope scope(core);
+    detail::TopGuard guard(L);
+    detail::PushRef(L, co_.ref());
+    lua_State* co = lua_tothread(L, -1);
+    if (!co) {
+      done_ = true;
+      return std::nullopt;
+    }
+    int status = lua_status(co);
+    if (status != LUA_OK && status != LUA_YIELD) {
+      done_ = true;
+      return std::nullopt;
+    }
+    if (status == LUA_OK && lua_gettop(co) == 0) {  // finished earlier
+      done_ = true;
+      return std::nullopt;
+    }
+    int nres = 0;
+    status = lua_resume(co, L, 0, &nres);
+    if (status == LUA_YIELD) {
+      RoutineWait w = nres > 0 ? WaitFromValue(co, -1) : RoutineWait(platform::engine::NextFrame{});
+      lua_pop(co, nres);
+      return w;
+    }
+    done_ = true;
+    if (status == LUA_OK) {
+      lua_pop(co, nres);
+      return std::nullopt;
+    }
+    std::string msg = detail::SafeToString(co, -1);
+    luaL_traceback(L, co, nullptr, 0);
+    std::string tb = lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
+    lua_resetthread(co);
+    throw ScriptError(msg, tb);
+  }
+
+ private:
+  ScriptCoroutine co_;
+  bool done_ = false;
+};
+
+struct EnumeratorBase {
+  virtual ~EnumeratorBase() = default;
+};
+
+}  // namespace
+
+std::unique_ptr<platform::engine::RoutineBody> MakeScriptRoutine(const ScriptCoroutine& coroutine) {
+  return std::make_unique<ScriptRoutine>(coroutine);
+}
+
+std::optional<RoutineWait> ScriptEnumerator::Resume() {
+  if (!looked_) {
+    moveNext_ = instance_.FindMethod("MoveNext", 0);
+    current_ = instance_.FindMethod("Current", 0);
+    looked_ = true;
+  }
+  if (!moveNext_) return std::nullopt;
+  if (!moveNext_->InvokeWithResult(instance_).AsBool()) return std::nullopt;
+  ScriptValue current = current_ ? current_->InvokeWithResult(instance_) : instance_.Field("Current");
+  DomainCore* core = instance_.ref()->core();
+  core->EnsureCallable();
+  lua_State* L = core->L;
+  detail::TopGuard guard(L);
+  current.Push(L);
+  return WaitFromValue(L, -1);
+}
+
+void BindRoutines(ScriptDomain& domain) {
+  using namespace platform::engine;
+  domain.Class<WaitForSeconds>("WaitForSeconds").Constructor([](double s) { return WaitForSeconds{s}; });
+  domain.Class<WaitForSecondsRealtime>("WaitForSecondsRealtime").Constructor([](double s) {
+    return WaitForSecondsRealtime{s};
+  });
+  domain.Class<WaitForEndOfFrame>("WaitForEndOfFrame").Constructor([] { return WaitForEndOfFrame{}; });
+  domain.Class<WaitUntil>("WaitUntil").Constructor([](ScriptFunction fn) {
+    if (!fn) throw NullReferenceError("WaitUntil needs a function");
+    return WaitUntil{[fn] { return fn.Call<ScriptValue>().AsBool(); }};
+  });
+  domain.Class<RoutineBody>("IEnumerator");
+}
+
+void RegisterRoutineAdaptor(ScriptDomain& domain) {
+  domain.RegisterCrossBindingAdaptor<platform::engine::RoutineBody, ScriptEnumerator>(
+      [](const std::shared_ptr<ScriptDomain>&, const ScriptObject& o) { return std::make_shared<ScriptEnumerator>(o); });
+}
+
+}  // namespace platform::script
