@@ -1,0 +1,114 @@
+#include "platform/ui/graphic.h"
+
+#include <algorithm>
+
+#include "platform/engine/time.h"
+#include "platform/ui/rect_transform.h"
+
+namespace platform::ui {
+
+using engine::Handle;
+
+namespace {
+std::vector<Handle<Graphic>>& Registry() {
+  static std::vector<Handle<Graphic>> r;
+  return r;
+}
+}  // namespace
+
+void Graphic::SetColor(Color c) {
+  if (c == color_) return;
+  color_ = c;
+  SetVerticesDirty();
+}
+
+void Graphic::Awake() { EnsureRectTransform(gameObject()); }
+
+void Graphic::OnEnable() {
+  GraphicRegistry::Register(*this);
+  SetAllDirty();
+}
+
+void Graphic::OnDisable() {
+  GraphicRegistry::Unregister(*this);
+  StopCoroutine(colorFade_);
+}
+
+int Graphic::depth() const {
+  if (!IsActive()) return -1;
+  auto canvas = this->canvas().Lock();
+  if (!canvas) return -1;
+  auto canvasObject = canvas->gameObject().Lock();
+  int index = 0;
+  int found = -1;
+  auto walk = [&](auto& self, const std::shared_ptr<engine::GameObject>& g) -> bool {
+    if (!g || !g->activeInHierarchy()) return false;
+    // A nested canvas draws its own graphics.
+    if (g != canvasObject)
+      for (auto& c : g->GetComponents<Canvas>())
+        if (c->enabled()) return false;
+    for (auto& gr : g->GetComponents<Graphic>()) {
+      if (!gr->IsActive()) continue;
+      if (gr.Get() == this) {
+        found = index;
+        return true;
+      }
+      ++index;
+    }
+    for (auto& child : g->children())
+      if (self(self, child.Lock())) return true;
+    return false;
+  };
+  walk(walk, canvasObject);
+  return found;
+}
+
+bool Graphic::Raycast(Vector2) const { return IsActive() && GroupsAllowRaycasts(gameObject()); }
+
+void Graphic::CrossFadeColor(Color target, float duration, bool ignoreTimeScale, bool useAlpha, bool useRGB) {
+  if (!useRGB && !useAlpha) return;
+  Color current = canvasRenderer_.GetColor();
+  if (current == target) {
+    StopCoroutine(colorFade_);
+    return;
+  }
+  if (!useRGB) target = Color{current.r, current.g, current.b, target.a};
+  if (!useAlpha) target.a = current.a;
+  StopCoroutine(colorFade_);
+  colorFade_ = {};
+  if (duration <= 0 || !IsActive()) {
+    canvasRenderer_.SetColor(target);
+    return;
+  }
+  colorFade_ = StartCoroutine(ColorFade(current, target, duration, ignoreTimeScale));
+}
+
+engine::Routine Graphic::ColorFade(Color from, Color to, float duration, bool ignoreTimeScale) {
+  float elapsed = 0;
+  while (elapsed < duration) {
+    elapsed += ignoreTimeScale ? engine::Time::unscaledDeltaTime() : engine::Time::deltaTime();
+    canvasRenderer_.SetColor(Color::Lerp(from, to, std::clamp(elapsed / duration, 0.0f, 1.0f)));
+    co_yield engine::NextFrame{};
+  }
+  canvasRenderer_.SetColor(to);
+}
+
+void GraphicRegistry::Register(Graphic& g) {
+  auto& r = Registry();
+  std::erase_if(r, [](const Handle<Graphic>& h) { return h.IsNull(); });
+  auto h = engine::HandleOf(&g);
+  if (std::none_of(r.begin(), r.end(), [&](const Handle<Graphic>& x) { return x.Get() == &g; })) r.push_back(h);
+}
+
+void GraphicRegistry::Unregister(Graphic& g) {
+  std::erase_if(Registry(), [&](const Handle<Graphic>& h) { return h.IsNull() || h.Get() == &g; });
+}
+
+std::vector<Handle<Graphic>> GraphicRegistry::GraphicsForCanvas(const Canvas& canvas) {
+  std::vector<Handle<Graphic>> out;
+  for (const auto& h : Registry())
+    if (auto g = h.Lock(); g && g->canvas().Get() == &canvas) out.push_back(h);
+  return out;
+}
+
+}  // namespace platform::ui
