@@ -76,8 +76,8 @@ class Tools {
   static float GetTimeScale();
 
   // "0x" and "#" removed wherever they stand, the rest read as hex (white space around it
-  // allowed): eight digits are RRGGBBAA, any other count RRGGBB with alpha 255. Throws FormatError for text that is
-  // not hex or does not fit in 32 bits.
+  // allowed): eight digits are RRGGBBAA, any other count RRGGBB with alpha 255. Throws
+  // FormatError for text that is not hex or does not fit in 32 bits.
   static platform::engine::Color32 HexToColor(std::string_view strHex);
 
   // A new timer-line id: the hash of a new GUID's text (defined with the timer service).
