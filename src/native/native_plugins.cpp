@@ -1,0 +1,32 @@
+#include "native/native_plugins.h"
+
+#include "native/device.h"
+#include "native/device_android.h"
+
+namespace orlimet::Client {
+
+NativeBridgeTypes& NativeBridgeTypes::Instance() {
+  static NativeBridgeTypes types;
+  return types;
+}
+
+void NativeBridgeTypes::Store(std::string fullName, platform::engine::RuntimePlatform platform, Adder adder) {
+  std::lock_guard lock(mutex_);
+  types_[std::move(fullName)] = Entry{platform, std::move(adder)};
+}
+
+NativeBridgeTypes::Adder NativeBridgeTypes::Find(std::string_view fullName) const {
+  std::lock_guard lock(mutex_);
+  auto it = types_.find(fullName);
+  if (it == types_.end() || it->second.platform != platform::engine::Application::platform()) return {};
+  return it->second.adder;
+}
+
+void RegisterNativeBridgeTypes(NativeBridgeTypes& types) {
+  types.Register<NativePlugin::DeviceAndroid>(std::string(NativePlugin::DeviceAndroid::kFullName),
+                                              platform::engine::RuntimePlatform::Android);
+}
+
+platform::engine::Handle<NativePlugin::Device> NativePlugins::device() { return Bridge(mDevice); }
+
+}  // namespace orlimet::Client
