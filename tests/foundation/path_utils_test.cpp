@@ -1,5 +1,7 @@
 #include "foundation/path_utils.h"
 
+#include "foundation/device_layout.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -90,6 +92,17 @@ TEST_F(PathUtilsFolders, RootsFollowTheEngineFolders) {
   EXPECT_EQ(PathUtils::ResBasePath(), "Assets/ResBase");
   platform::engine::Application::Settings().persistentDataPath = "/elsewhere";
   EXPECT_EQ(PathUtils::TempPath(), "/elsewhere/temp");
+}
+
+TEST_F(PathUtilsFolders, SharedPlacesOnTheDevice) {
+  using orlimet::DeviceLayout;
+  std::string p = persistent->str(), s = packaged->str();
+  EXPECT_EQ(DeviceLayout::ArchiveVersionPath("Orlimet", "1.2"), p + "/archive/Orlimet/1.2");
+  EXPECT_EQ(DeviceLayout::LogPath(), p + "/log");
+  EXPECT_EQ(DeviceLayout::HttpCachePath(), p + "/HTTPCache");
+  EXPECT_EQ(DeviceLayout::SerialNumberPath(), p + "/serial_number");
+  EXPECT_EQ(DeviceLayout::PackagedConfigPath("Orlimet"), s + "/Orlimet/Config/game.json");
+  EXPECT_EQ(DeviceLayout::PackagedPlatformPath("Orlimet"), s + "/Orlimet/Android");
 }
 
 TEST_F(PathUtilsFolders, CreateMakesAllParentsEitherWay) {
