@@ -541,7 +541,8 @@ void HTTPManager::Dispatch() {
       r.response_->streamed_ = streamed;
     }
 
-    if (!fragments.empty() && !done && r.response_) {
+    // A transfer that failed still hands over the bytes it got, as a batch of its own.
+    if (!fragments.empty() && (!done || finalState != HTTPRequestStates::Finished) && r.response_) {
       r.response_->fragments_ = std::move(fragments);
       if (r.callback_) engine::Guarded([&] { r.callback_(r, r.response_.get()); });
       if (r.abortRequested_) continue;  // its completion follows in the next Dispatch

@@ -93,9 +93,10 @@ struct HTTPChannel;  // shared with the I/O thread
 
 class HTTPRequest : public std::enable_shared_from_this<HTTPRequest> {
  public:
-  // Called for every batch of streamed fragments (response not finished), then once at the
-  // end: with the response when one arrived (also for a failed transfer whose head had
-  // arrived), without one when there is none or the request was aborted.
+  // Called for every batch of streamed fragments (response not finished; a failed transfer
+  // hands over what it got this way too), then once at the end: with the response when one
+  // arrived (also for a failed transfer whose head had arrived), without one when there is
+  // none or the request was aborted.
   using OnRequestFinished = std::function<void(HTTPRequest& request, HTTPResponse* response)>;
   // Body bytes received so far by this request and the length it expects (-1 unknown).
   using OnDownloadProgress = std::function<void(HTTPRequest& request, std::int64_t received, std::int64_t expected)>;

@@ -457,3 +457,24 @@ TEST(HttpUri, ParsesAbsoluteUrisOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HttpClientTest, CutStreamHandsOverWhatArrivedThenFails) {
+  HttpReply cut;
+  cut.body = std::string(10000, 'c');
+  cut.cutAfter = 5000;
+  server.Route("/cut", cut);
+  Outcome out;
+  auto req = Make(server.Url("/cut"), out);
+  req->SetUseStreaming(true);
+  req->SetStreamFragmentSize(4096);
+  req->Send();
+  ASSERT_TRUE(Wait(out));
+  EXPECT_EQ(out.state, HTTPRequestStates::Error);
+  EXPECT_EQ(out.streamed, std::string(5000, 'c'));
+  EXPECT_EQ(out.completions, 1);
+  EXPECT_FALSE(req->Response()->IsStreamingFinished());
+}
+
+}  // namespace

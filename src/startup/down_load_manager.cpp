@@ -1,0 +1,573 @@
+#include "startup/down_load_manager.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <set>
+#include <system_error>
+#include <thread>
+
+#include "foundation/log_utils.h"
+#include "foundation/manager_center.h"
+#include "foundation/path_utils.h"
+#include "foundation/string_utils.h"
+#include "platform/crypto/md5.h"
+#include "platform/dispatch/main_thread_dispatcher.h"
+#include "platform/engine/file_io.h"
+#include "platform/http/http_manager.h"
+
+namespace orlimet {
+
+namespace {
+
+using platform::http::HTTPMethods;
+using platform::http::HTTPRequest;
+using platform::http::HTTPRequestStates;
+using platform::http::HTTPResponse;
+namespace fs = std::filesystem;
+
+[[noreturn]] void ThrowIo(const std::string& what, const std::string& path) {
+  throw fs::filesystem_error(what, path, std::error_code(errno, std::generic_category()));
+}
+
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  void Close(const std::string& path) {
+    int fd = std::exchange(fd_, -1);
+    if (fd >= 0 && ::close(fd) != 0) ThrowIo("cannot close", path);
+  }
+
+ private:
+  int fd_;
+};
+
+void WriteAt(int fd, const std::string& data, std::int64_t offset, const std::string& path) {
+  std::size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = ::pwrite(fd, data.data() + done, data.size() - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ThrowIo("cannot write the staging file", path);
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+std::int64_t FileLength(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return -1;
+  return static_cast<std::int64_t>(st.st_size);
+}
+
+void DeleteIfExists(const std::string& path) {
+  std::error_code ec;
+  fs::remove(path, ec);
+}
+
+std::string Upper(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return s;
+}
+
+// Off the main thread: digests the staging file as its batches are written and, at the end,
+// reads it back whole, so neither costs a frame.
+class StagingWorker {
+ public:
+  struct Result {
+    bool ok = false;
+    std::string bytes;
+    std::string digestHex;  // empty when no digest was asked for
+  };
+
+  StagingWorker(std::string path, std::int64_t prefix, bool digest)
+      : path_(std::move(path)), prefix_(prefix), digest_(digest), thread_([this] { Run(); }) {}
+
+  ~StagingWorker() {
+    {
+      std::lock_guard lock(mutex_);
+      cancel_ = true;
+    }
+    cv_.notify_all();
+    thread_.join();
+  }
+
+  // A batch already written to the file, in file order.
+  void Add(std::string fragment) {
+    if (!digest_) return;
+    {
+      std::lock_guard lock(mutex_);
+      queue_.push_back(std::move(fragment));
+    }
+    cv_.notify_all();
+  }
+
+  // After the last write; done runs once, on the worker thread.
+  void Finish(std::function<void(std::shared_ptr<Result>)> done) {
+    {
+      std::lock_guard lock(mutex_);
+      done_ = std::move(done);
+      finishing_ = true;
+    }
+    cv_.notify_all();
+  }
+
+ private:
+  bool Cancelled() {
+    std::lock_guard lock(mutex_);
+    return cancel_;
+  }
+
+  void Run() {
+    auto result = std::make_shared<Result>();
+    platform::crypto::Md5Stream md5;
+    bool readable = true;
+    if (digest_ && prefix_ > 0) readable = HashPrefix(md5);
+    for (;;) {
+      std::string next;
+      std::function<void(std::shared_ptr<Result>)> done;
+      {
+        std::unique_lock lock(mutex_);
+        cv_.wait(lock, [&] { return cancel_ || finishing_ || !queue_.empty(); });
+        if (cancel_) return;
+        if (!queue_.empty()) {
+          next = std::move(queue_.front());
+          queue_.pop_front();
+        } else {
+          done = std::move(done_);
+        }
+      }
+      if (!done) {
+        md5.Update(next);
+        continue;
+      }
+      if (readable) {
+        if (auto bytes = ReadBack()) {
+          result->ok = true;
+          result->bytes = std::move(*bytes);
+        }
+      }
+      if (digest_) result->digestHex = md5.FinalHex(true);
+      done(std::move(result));
+      return;
+    }
+  }
+
+  bool HashPrefix(platform::crypto::Md5Stream& md5) {
+    Fd fd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) return false;
+    std::string buffer(1 << 20, '\0');
+    std::int64_t left = prefix_;
+    while (left > 0) {
+      if (Cancelled()) return false;
+      ssize_t n = ::read(fd.get(), buffer.data(), static_cast<std::size_t>(std::min<std::int64_t>(left, buffer.size())));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      md5.Update(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+      left -= n;
+    }
+    return true;
+  }
+
+  std::optional<std::string> ReadBack() {
+    Fd fd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) return std::nullopt;
+    std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      ssize_t n = ::read(fd.get(), bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return std::nullopt;
+      if (n == 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    bytes.resize(done);
+    return bytes;
+  }
+
+  std::string path_;
+  std::int64_t prefix_;
+  bool digest_;
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  std::deque<std::string> queue_;
+  bool finishing_ = false;
+  bool cancel_ = false;
+  std::function<void(std::shared_ptr<Result>)> done_;
+  std::thread thread_;  // last: starts after the fields it reads
+};
+
+}  // namespace
+
+// One running download: its callbacks, files, resume record and current request.
+struct DownloadTask : std::enable_shared_from_this<DownloadTask> {
+  std::weak_ptr<DownLoadManager> manager;
+  std::string url;
+  DownLoadManager::CompleteAction onComplete;
+  DownLoadManager::FailedAction onFiled;
+  DownLoadManager::ProgressAction onDownloadProgress;
+  std::string fileMD5;
+  bool bResume = false;
+  std::string tmpFilePath, downloadedLenFilePath, tottleLenFilePath;
+  DownLoadManager::PreDownLoadInfo downLoadInfo;
+  bool hasPre = false;
+
+  std::shared_ptr<HTTPRequest> request;
+  bool ended = false;
+  bool firstBatch = true;
+  bool startedOver = false;
+  std::int64_t writeOffset = 0;
+  std::unique_ptr<StagingWorker> worker;
+
+  // Tasks from their start to their end; main thread only.
+  static std::set<std::shared_ptr<DownloadTask>>& Live() {
+    static std::set<std::shared_ptr<DownloadTask>> live;
+    return live;
+  }
+
+  IDownLoadManagerLog* Logger() const {
+    auto m = manager.lock();
+    return m ? m->downLoadLog.get() : nullptr;
+  }
+
+  std::shared_ptr<HTTPRequest> Send() {
+    std::weak_ptr<DownloadTask> weak = weak_from_this();
+    auto req = HTTPRequest::Create(url, HTTPMethods::Get, [weak](HTTPRequest& r, HTTPResponse* res) {
+      if (auto self = weak.lock()) self->OnFinished(r, res);
+    });
+    req->SetUseStreaming(true);
+    req->SetStreamFragmentSize(DownLoadManager::kStreamFragmentSize);
+    req->SetOnDownloadProgress([weak](HTTPRequest& r, std::int64_t received, std::int64_t expected) {
+      if (auto self = weak.lock()) self->OnProgress(r, received, expected);
+    });
+    if (hasPre) req->SetHeader("Range", "bytes=" + std::to_string(downLoadInfo.preValue) + "-");
+    firstBatch = true;
+    writeOffset = hasPre ? downLoadInfo.preValue : 0;
+    request = req;
+    req->Send();
+    return req;
+  }
+
+  void OnProgress(HTTPRequest& r, std::int64_t received, std::int64_t expected) {
+    if (ended || &r != request.get() || !onDownloadProgress) return;
+    if (hasPre) {
+      if (downLoadInfo.preBeginValue <= 0 || downLoadInfo.tottleValue <= 0) return;
+      onDownloadProgress(received + downLoadInfo.preBeginValue, downLoadInfo.tottleValue);
+    } else {
+      onDownloadProgress(received, expected);
+    }
+  }
+
+  void OnFinished(HTTPRequest& r, HTTPResponse* res) {
+    if (ended || &r != request.get()) return;  // after the end, or a request given up
+    try {
+      Handle(r, res);
+    } catch (const std::exception& e) {
+      // Disk full, temp folder gone...: the caller must still hear about the end.
+      LogUtils::LogException(e);
+      r.Abort();
+      Fail();
+    }
+  }
+
+  static bool TransportFailed(HTTPRequestStates s) {
+    return s == HTTPRequestStates::Error || s == HTTPRequestStates::Aborted ||
+           s == HTTPRequestStates::TimedOut || s == HTTPRequestStates::ConnectionTimedOut;
+  }
+
+  void Handle(HTTPRequest& r, HTTPResponse* res) {
+    if (res && res->StatusCode() == 416 && hasPre && firstBatch && !TransportFailed(r.State())) {
+      // Nothing lies past the staged bytes: either the staging file is complete, or it does
+      // not belong to the server's file any more.
+      std::int64_t total = downLoadInfo.tottleValue;
+      if (auto range = res->GetFirstHeaderValue("Content-Range")) {
+        auto slash = range->rfind('/');
+        if (slash != std::string::npos) total = StringUtils::StringToLong(range->substr(slash + 1));
+      }
+      if (total == downLoadInfo.preValue) {
+        FinishFromStaging();
+      } else {
+        StartOver(r);
+      }
+      return;
+    }
+    if (!res || !res->IsSuccess() || TransportFailed(r.State())) {
+      Fail();
+      return;
+    }
+    if (firstBatch) {
+      firstBatch = false;
+      if (hasPre && res->StatusCode() == 200) {
+        // The server ignored the range and sends the whole file: stage it from byte 0.
+        hasPre = false;
+        downLoadInfo.Clear();
+        writeOffset = 0;
+        DeleteIfExists(tottleLenFilePath);
+        if (::truncate(tmpFilePath.c_str(), 0) != 0 && errno != ENOENT) ThrowIo("cannot truncate", tmpFilePath);
+      } else if (hasPre && res->StatusCode() == 206) {
+        auto range = res->GetFirstHeaderValue("Content-Range").value_or("");
+        const std::string expect = "bytes " + std::to_string(downLoadInfo.preValue) + "-";
+        if (range.rfind(expect, 0) != 0) {
+          StartOver(r);
+          return;
+        }
+      }
+      worker = std::make_unique<StagingWorker>(tmpFilePath, hasPre ? downLoadInfo.preValue : 0, !fileMD5.empty());
+    }
+
+    std::vector<std::string> fragments = res->GetStreamedFragments();
+    if (!res->IsStreamed() && !res->Data().empty()) fragments.push_back(res->Data());
+
+    fs::create_directories(fs::path(tmpFilePath).parent_path());
+    Fd fd(::open(tmpFilePath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    if (fd.get() < 0) ThrowIo("cannot open the staging file", tmpFilePath);
+    if (bResume && !fs::exists(tottleLenFilePath)) {
+      const std::string length = res->GetFirstHeaderValue("content-length").value_or("");
+      platform::engine::WriteFileAtomically(tottleLenFilePath, fileMD5 + "\n" + length);
+      downLoadInfo.tottleValue = StringUtils::StringToInt(length);
+    }
+    if (!bResume) {
+      // A plain download continues at the end of what is staged.
+      struct stat st {};
+      if (::fstat(fd.get(), &st) != 0) ThrowIo("cannot read the staging file's length", tmpFilePath);
+      writeOffset = st.st_size;
+    }
+    for (const auto& f : fragments) {
+      WriteAt(fd.get(), f, writeOffset, tmpFilePath);
+      writeOffset += static_cast<std::int64_t>(f.size());
+    }
+    if (bResume) {
+      // Staged bytes past the write position belong to no download any more.
+      if (::ftruncate(fd.get(), static_cast<off_t>(writeOffset)) != 0) ThrowIo("cannot truncate", tmpFilePath);
+      platform::engine::WriteFileAtomically(downloadedLenFilePath, std::to_string(writeOffset));
+      downLoadInfo.preValue = static_cast<std::int32_t>(writeOffset);
+    }
+    fd.Close(tmpFilePath);
+    for (auto& f : fragments) worker->Add(std::move(f));
+    if (!res->IsStreamingFinished() && res->IsStreamed()) return;
+    Finalize();
+  }
+
+  // Reads the staged file back off the main thread and delivers it in a later frame.
+  void Finalize() {
+    std::weak_ptr<DownloadTask> weak = weak_from_this();
+    worker->Finish([weak](std::shared_ptr<StagingWorker::Result> result) {
+      platform::dispatch::MainThreadDispatcher::Instance().Enqueue([weak, result] {
+        if (auto self = weak.lock()) self->Deliver(*result);
+      });
+    });
+  }
+
+  void FinishFromStaging() {
+    firstBatch = false;
+    worker = std::make_unique<StagingWorker>(tmpFilePath, downLoadInfo.preValue, !fileMD5.empty());
+    Finalize();
+  }
+
+  void Deliver(StagingWorker::Result& result) {
+    if (ended) return;
+    DeleteIfExists(tmpFilePath);
+    DeleteIfExists(downloadedLenFilePath);
+    DeleteIfExists(tottleLenFilePath);
+    if (!result.ok) {
+      Fail();
+      return;
+    }
+    if (!fileMD5.empty() && result.digestHex != Upper(fileMD5)) {
+      // A damaged file is never handed on; its staging files are gone, so a retry starts afresh.
+      LogUtils::LogError(StringUtils::LinkText({"DownLoad file md5 check failed! ", url}));
+      Fail();
+      return;
+    }
+    End();
+    if (onComplete) {
+      if (auto* log = Logger()) log->LogDownloadComplete(url);
+      onComplete(url, std::move(result.bytes));
+    }
+  }
+
+  // The staging files do not fit the server's file: throw them away and fetch it whole.
+  void StartOver(HTTPRequest& current) {
+    if (startedOver) {
+      Fail();
+      return;
+    }
+    startedOver = true;
+    current.Abort();
+    DeleteIfExists(downloadedLenFilePath);
+    DeleteIfExists(tottleLenFilePath);
+    DeleteIfExists(tmpFilePath);
+    downLoadInfo.Clear();
+    hasPre = false;
+    worker.reset();
+    auto req = Send();
+    if (auto m = manager.lock()) {
+      auto it = m->mDownLoading.find(url);
+      if (it != m->mDownLoading.end() && it->second.get() == &current) it->second = req;
+    }
+  }
+
+  // AbortDownLoad: a request still running reports its abort like any other failure; a
+  // download already past its request fails in the next frame.
+  void Abort() {
+    if (ended) return;
+    if (request && !request->IsDone()) {
+      request->Abort();
+      return;
+    }
+    std::weak_ptr<DownloadTask> weak = weak_from_this();
+    platform::dispatch::MainThreadDispatcher::Instance().Enqueue([weak] {
+      if (auto self = weak.lock()) self->Fail();
+    });
+  }
+
+  void Fail() {
+    if (ended) return;
+    End();
+    if (auto* log = Logger()) log->LogDownloadFail(url);
+    if (onFiled) onFiled(url);
+  }
+
+  void End() {
+    ended = true;
+    if (auto m = manager.lock()) {
+      auto it = m->mDownLoading.find(url);
+      if (it != m->mDownLoading.end() && it->second == request) m->mDownLoading.erase(it);
+    }
+    worker.reset();
+    // The last owner may be this very set: release it after the callbacks have run.
+    auto self = shared_from_this();
+    platform::dispatch::MainThreadDispatcher::Instance().Enqueue([self] { Live().erase(self); });
+  }
+};
+
+std::shared_ptr<DownLoadManager> DownLoadManager::Singleton() { return ManagerCenter::Singleton().Get<DownLoadManager>(); }
+
+std::shared_ptr<DownLoadManager> DownLoadManager::Init(std::shared_ptr<IDownLoadManagerLog> iLog) {
+  downLoadLog = std::move(iLog);
+  return shared_from_this();
+}
+
+std::string DownLoadManager::StagingPathFor(const std::string& url) {
+  return PathUtils::CombinePath(PathUtils::TempPath(), PathUtils::GetFileNameFormURL(url, true));
+}
+
+std::shared_ptr<HTTPRequest> DownLoadManager::HttpDownLoad(const std::string& url, CompleteAction onComplete,
+                                                           FailedAction onFiled, ProgressAction onDownloadProgress,
+                                                           const std::string& fileMD5, bool bResume) {
+  auto task = std::make_shared<DownloadTask>();
+  task->manager = weak_from_this();
+  task->url = url;
+  task->onComplete = std::move(onComplete);
+  task->onFiled = std::move(onFiled);
+  task->onDownloadProgress = std::move(onDownloadProgress);
+  task->fileMD5 = fileMD5;
+  task->bResume = bResume;
+  DownloadTask::Live().insert(task);
+  platform::dispatch::MainThreadDispatcher::Initialize();
+
+  auto failLater = [&] {
+    std::weak_ptr<DownloadTask> weak = task;
+    platform::dispatch::MainThreadDispatcher::Instance().Enqueue([weak] {
+      if (auto self = weak.lock()) self->Fail();
+    });
+    return nullptr;
+  };
+
+  // A name from the network never leads outside the temp folder.
+  const std::string name = PathUtils::GetFileNameFormURL(url, true);
+  if (!PathUtils::IsSafeRelativeName(name)) {
+    LogUtils::LogError(StringUtils::LinkText({"DownLoad refused, no safe file name in ", url}));
+    if (downLoadLog) downLoadLog->LogDownloadStarted(url);
+    return failLater();
+  }
+  task->tmpFilePath = PathUtils::CombinePath(PathUtils::TempPath(), name);
+  if (!bResume) DeleteIfExists(task->tmpFilePath);
+  task->downloadedLenFilePath = task->tmpFilePath + "DownloadedLen";
+  task->tottleLenFilePath = task->tmpFilePath + "TottleLen";
+  task->hasPre = bResume && PreparePreDownLoad(task->tmpFilePath, task->downloadedLenFilePath, task->tottleLenFilePath,
+                                               fileMD5, task->downLoadInfo);
+  if (downLoadLog) downLoadLog->LogDownloadStarted(url);
+  std::shared_ptr<HTTPRequest> req;
+  try {
+    req = task->Send();
+  } catch (const std::exception& e) {
+    LogUtils::LogException(e);
+    return failLater();
+  }
+  mDownLoading.emplace(url, req);  // an existing entry stays
+  return req;
+}
+
+bool DownLoadManager::PreparePreDownLoad(const std::string& tmpFilePath, const std::string& downLoadedPath,
+                                         const std::string& tottlePath, const std::string& fileMD5,
+                                         PreDownLoadInfo& preInfo) {
+  preInfo = PreDownLoadInfo{};
+  auto resumable = [&]() -> bool {
+    const std::int64_t staged = FileLength(tmpFilePath);
+    if (staged < 0) return false;
+    auto tottle = platform::engine::ReadWholeFile(tottlePath);
+    if (!tottle) return false;
+    const auto lineEnd = tottle->find('\n');
+    const std::string line1 = tottle->substr(0, lineEnd);
+    if (Upper(line1) != Upper(fileMD5)) return false;
+    const std::string line2 = lineEnd == std::string::npos ? std::string() : tottle->substr(lineEnd + 1);
+    preInfo.tottleValue = line2.empty() ? 0 : StringUtils::StringToInt(line2);
+    auto downloaded = platform::engine::ReadWholeFile(downLoadedPath);
+    if (!downloaded) return false;
+    preInfo.preValue = preInfo.preBeginValue = downloaded->empty() ? 0 : StringUtils::StringToInt(*downloaded);
+    if (preInfo.preValue <= 0 || preInfo.tottleValue <= 0) return false;
+    // A record that claims more than is staged, or more than the file holds, is not ours.
+    if (preInfo.preValue > staged || preInfo.preValue > preInfo.tottleValue) return false;
+    if (staged > preInfo.preValue) {
+      std::error_code ec;
+      fs::resize_file(tmpFilePath, static_cast<std::uintmax_t>(preInfo.preValue), ec);
+      if (ec) return false;
+    }
+    return true;
+  };
+  bool ok = false;
+  try {
+    ok = resumable();
+  } catch (const std::exception&) {
+    ok = false;
+  }
+  if (ok) return true;
+  DeleteIfExists(downLoadedPath);
+  DeleteIfExists(tottlePath);
+  DeleteIfExists(tmpFilePath);
+  preInfo.Clear();
+  return false;
+}
+
+bool DownLoadManager::AbortDownLoad(const std::string& url) {
+  auto it = mDownLoading.find(url);
+  if (it == mDownLoading.end()) return false;
+  auto req = it->second;
+  mDownLoading.erase(it);
+  for (const auto& task : DownloadTask::Live())
+    if (task->request == req && !task->ended) {
+      task->Abort();
+      return true;
+    }
+  if (req) req->Abort();
+  return true;
+}
+
+void DownLoadManager::Clear() { mDownLoading.clear(); }
+
+}  // namespace orlimet

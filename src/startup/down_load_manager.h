@@ -1,0 +1,76 @@
+#pragma once
+// The one file downloader: streams a body into a staging file in the temp folder and hands
+// the finished file over as one byte array. A resumable download keeps two companions
+// beside its staging file ("DownloadedLen", "TottleLen"), so a download cut off by the
+// network or by the app closing continues with a range request the next time the same file
+// (same URL file name, same expected digest) is asked for, in a later run too.
+//
+// A file with an expected digest is checked against it before it is handed over; the
+// digest is computed off the main thread as the bytes arrive.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "foundation/i_manager.h"
+#include "platform/http/http_request.h"
+#include "startup/i_down_load_manager_log.h"
+
+namespace orlimet {
+
+class DownLoadManager : public IManager, public std::enable_shared_from_this<DownLoadManager> {
+ public:
+  using CompleteAction = std::function<void(const std::string& url, std::string bytes)>;
+  using FailedAction = std::function<void(const std::string& url)>;
+  using ProgressAction = std::function<void(std::int64_t downloaded, std::int64_t total)>;
+
+  // The resume record of one download.
+  class PreDownLoadInfo {
+   public:
+    std::int32_t preValue = 0;       // bytes staged and recorded; where the next batch goes
+    std::int32_t preBeginValue = 0;  // the resume offset at the start of this download
+    std::int32_t tottleValue = 0;    // the file's size as recorded in "TottleLen"
+    void Clear() { preValue = preBeginValue = tottleValue = 0; }
+  };
+
+  static constexpr std::size_t kStreamFragmentSize = 65536;
+
+  DownLoadManager() = default;
+
+  // The registered manager, or null before registration.
+  static std::shared_ptr<DownLoadManager> Singleton();
+
+  // Stores the logger (may be null). The manager must be owned by a shared_ptr.
+  std::shared_ptr<DownLoadManager> Init(std::shared_ptr<IDownLoadManagerLog> iLog);
+
+  // Starts a download. For every call exactly one of onComplete(url, bytes) and
+  // onFiled(url) follows, once, on the main thread during a later frame; onDownloadProgress
+  // any number of times before. Returns the request, already sent; null when the URL is not
+  // absolute or names no safe staging file (the download then fails in the next frame).
+  std::shared_ptr<platform::http::HTTPRequest> HttpDownLoad(const std::string& url, CompleteAction onComplete,
+                                                            FailedAction onFiled, ProgressAction onDownloadProgress,
+                                                            const std::string& fileMD5, bool bResume);
+
+  // Aborts the running download of url; false when none is running.
+  bool AbortDownLoad(const std::string& url);
+  // Forgets every running request without aborting any.
+  void Clear();
+  void UnInit() override {}
+
+  // The staging file of a URL: the temp folder joined with the URL's last segment.
+  static std::string StagingPathFor(const std::string& url);
+
+ private:
+  friend struct DownloadTask;
+  // Reads the companions of a staging file; true when the download can continue from it.
+  // Otherwise all three files are deleted and the record is zero.
+  static bool PreparePreDownLoad(const std::string& tmpFilePath, const std::string& downLoadedPath,
+                                 const std::string& tottlePath, const std::string& fileMD5, PreDownLoadInfo& preInfo);
+
+  std::shared_ptr<IDownLoadManagerLog> downLoadLog;
+  std::map<std::string, std::shared_ptr<platform::http::HTTPRequest>> mDownLoading;
+};
+
+}  // namespace orlimet
