@@ -273,16 +273,16 @@ int OverloadImpl(lua_State* L) noexcept {
                  (n == 1 ? "" : "s");
       return -1;
     }
-    int first = set->isMethod ? 2 : 1;
     if (set->isMethod && lua_isnoneornil(L, 1)) throw NullReferenceError("called on a null object");
     if (chosen->redirection) {
       Redirection handler = chosen->redirection;  // the set may change under the handler
-      CallContext ctx(L, first, n);
+      CallContext ctx(L, set->isMethod ? 2 : 1, n);
       handler(ctx);
       return 0;
     }
+    // A method's callable takes the object first, so its parameters start at the object.
     std::shared_ptr<void> fn = chosen->fn;
-    return chosen->call(L, fn.get(), first);
+    return chosen->call(L, fn.get(), 1);
   } catch (const std::exception& e) {
     tlsError = set->display + ": " + platform::engine::ExceptionText(e);
   } catch (...) {

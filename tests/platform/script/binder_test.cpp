@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/engine/object.h"
+#include "platform/script/script_domain.h"
+#include "support/engine_fixture.h"
+
+namespace {
+
+using namespace platform::script;
+
+struct Counter {
+  int value = 0;
+  std::string label = "c";
+  static int created;
+  Counter() { ++created; }
+  explicit Counter(int v) : value(v) { ++created; }
+  int Add(int n) { return value += n; }
+  int Add(int a, int b) { return value += a + b; }
+  int Get() const { return value; }
+  void Set(int v) { value = v; }
+};
+int Counter::created = 0;
+
+struct Base {
+  virtual ~Base() = default;
+  virtual std::string Who() const { return "base"; }
+  int baseValue = 7;
+};
+struct Derived : Base {
+  std::string Who() const override { return "derived"; }
+  std::string OnlyDerived() const { return "only"; }
+};
+
+struct Marker : platform::engine::Component {};
+
+std::string Fail(std::string_view why) { throw std::runtime_error(std::string(why)); }
+
+class BinderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    domain = ScriptDomain::Create();
+    domain->Class<Counter>("Test.Counter")
+        .Constructor<>()
+        .Constructor<int>()
+        .Method("Add", static_cast<int (Counter::*)(int)>(&Counter::Add))
+        .Method("Add", static_cast<int (Counter::*)(int, int)>(&Counter::Add))
+        .Property("count", &Counter::Get, &Counter::Set)
+        .Field("label", &Counter::label)
+        .StaticFunction("Fail", &Fail)
+        .StaticFunction("Join", [](VarArgs<std::string> parts) {
+          std::string s;
+          for (const auto& p : parts.items) s += p;
+          return s;
+        })
+        .Constant("Max", 99);
+  }
+  ScriptValue Run(const std::string& code) { return domain->Execute(code); }
+  std::shared_ptr<ScriptDomain> domain;
+};
+
+TEST_F(BinderTest, SandboxHasOnlyTheSafeLibraries) {
+  struct Case {
+    const char* expr;
+    const char* expected;
+  } cases[] = {
+      {"type(io)", "nil"},          {"type(os)", "nil"},          {"type(package)", "nil"},
+      {"type(debug)", "nil"},       {"type(require)", "nil"},     {"type(dofile)", "nil"},
+      {"type(loadfile)", "nil"},    {"type(string.format)", "function"},
+      {"type(table.insert)", "function"}, {"type(math.floor)", "function"},
+      {"type(utf8.char)", "function"},    {"type(coroutine.wrap)", "function"},
+      {"type(load('return 1'))", "function"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Run(std::string("return ") + c.expr).AsString(), c.expected) << c.expr;
+}
+
+TEST_F(BinderTest, PrecompiledChunksAreRefused) {
+  // load() inside the script cannot take bytecode, even when asked for binary mode.
+  auto v = Run("local f = load(string.dump(function() return 1 end), 'x', 'b') return f == nil");
+  EXPECT_TRUE(v.AsBool());
+  std::string bytecode = Run("return string.dump(function() return 1 end)").AsString();
+  EXPECT_THROW(domain->LoadAssembly(bytecode), ScriptError);
+}
+
+TEST_F(BinderTest, OverloadsAreChosenByArgumentCount) {
+  EXPECT_EQ(Run("local c = Test.Counter.new(10) return c:Add(1)").AsInteger(), 11);
+  EXPECT_EQ(Run("local c = Test.Counter(10) return c:Add(1, 2)").AsInteger(), 13);
+  try {
+    Run("local c = Test.Counter.new() return c:Add(1, 2, 3)");
+    FAIL() << "no overload takes three";
+  } catch (const ScriptError& e) {
+    EXPECT_NE(e.message().find("Test.Counter.Add: no overload takes 3 arguments"), std::string::npos) << e.message();
+  }
+}
+
+TEST_F(BinderTest, PropertiesFieldsAndConstants) {
+  auto v = Run(R"(
+    local c = Test.Counter.new()
+    c.count = 5
+    c.label = "x"
+    return c.count .. c.label .. Test.Counter.Max)");
+  EXPECT_EQ(v.AsString(), "5x99");
+}
+
+TEST_F(BinderTest, UnknownMembersAndWrongArgumentsAreClearErrors) {
+  struct Case {
+    const char* code;
+    const char* message;
+  } cases[] = {
+      {"local c = Test.Counter.new() return c.nothing", "'nothing' is not a member of Test.Counter"},
+      {"return Test.Counter.Nothing", "'Nothing' is not a member of Test.Counter"},
+      {"local c = Test.Counter.new() c.Add = 1", "'Add' of Test.Counter cannot be set"},
+      {"local c = Test.Counter.new() return c:Add('x')", "bad argument #2 (number expected, got string)"},
+      {"local c = Test.Counter.new() return c:Add(1.5)", "integer expected"},
+      {"return Test.Counter.Add({}, 1)", "Test.Counter expected"},
+  };
+  for (const auto& c : cases) {
+    try {
+      Run(c.code);
+      ADD_FAILURE() << c.code;
+    } catch (const ScriptError& e) {
+      EXPECT_NE(e.message().find(c.message), std::string::npos) << c.code << " -> " << e.message();
+    }
+  }
+}
+
+TEST_F(BinderTest, HostExceptionBecomesAScriptErrorTheScriptCanCatch) {
+  auto v = Run("local ok, err = pcall(Test.Counter.Fail, 'broken') return tostring(ok) .. '|' .. err");
+  EXPECT_NE(v.AsString().find("false|Test.Counter.Fail: std::runtime_error: broken"), std::string::npos) << v.AsString();
+  try {
+    Run("local function inner() Test.Counter.Fail('deep') end\ninner()");
+    FAIL();
+  } catch (const ScriptError& e) {
+    EXPECT_NE(e.message().find("deep"), std::string::npos);
+    EXPECT_NE(e.traceback().find("inner"), std::string::npos) << e.traceback();
+  }
+}
+
+TEST_F(BinderTest, VarArgsTakeArgumentsOrOneArray) {
+  EXPECT_EQ(Run("return Test.Counter.Join('a', 'b', 'c')").AsString(), "abc");
+  EXPECT_EQ(Run("return Test.Counter.Join({'x', 'y'})").AsString(), "xy");
+  EXPECT_EQ(Run("return Test.Counter.Join()").AsString(), "");
+}
+
+TEST_F(BinderTest, SharedObjectsKeepIdentityAndNullIsNil) {
+  auto shared = std::make_shared<Counter>(3);
+  std::shared_ptr<Counter> none;
+  domain->Class<Counter>("Test.Counter")
+      .StaticFunction("Shared", [shared] { return shared; })
+      .StaticFunction("None", [none] { return none; })
+      .StaticFunction("Value", [](const std::shared_ptr<Counter>& c) { return c ? c->value : -1; });
+  EXPECT_TRUE(Run("return Test.Counter.Shared() == Test.Counter.Shared()").AsBool());
+  EXPECT_TRUE(Run("return Test.Counter.None() == nil").AsBool());
+  EXPECT_EQ(Run("return Test.Counter.Value(nil)").AsInteger(), -1);
+  Run("Test.Counter.Shared().count = 42");
+  EXPECT_EQ(shared->value, 42);
+}
+
+TEST_F(BinderTest, DerivedObjectsShowTheirOwnMembersThroughABasePointer) {
+  domain->Class<Base>("Test.Base").Method("Who", &Base::Who).Field("baseValue", &Base::baseValue);
+  domain->Class<Derived>("Test.Derived").Base<Base>().Method("OnlyDerived", &Derived::OnlyDerived);
+  domain->Class<Base>("Test.Base")
+      .StaticFunction("Make", []() -> std::shared_ptr<Base> { return std::make_shared<Derived>(); })
+      .StaticFunction("Name", [](Base& b) { return b.Who(); });
+  EXPECT_EQ(Run("local o = Test.Base.Make() return o:Who() .. o:OnlyDerived() .. o.baseValue").AsString(),
+            "derivedonly7");
+  EXPECT_EQ(Run("return Test.Base.Name(Test.Base.Make())").AsString(), "derived");
+}
+
+TEST_F(BinderTest, RebindingTheSameTypeUnderAnotherNameIsRefused) {
+  EXPECT_THROW(domain->Class<Counter>("Test.Other"), std::logic_error);
+}
+
+TEST_F(BinderTest, EnumsAreIntegerTables) {
+  enum class Color { Red = 1, Blue = 4 };
+  domain->Enum<Color>("Test.Color", {{"Red", Color::Red}, {"Blue", Color::Blue}});
+  Color seen = Color::Red;
+  domain->Class<Counter>("Test.Counter").StaticFunction("Paint", [&seen](Color c) { seen = c; });
+  Run("Test.Counter.Paint(Test.Color.Blue)");
+  EXPECT_EQ(seen, Color::Blue);
+}
+
+TEST_F(BinderTest, ContainersAndOptionalsRoundTrip) {
+  domain->Class<Counter>("Test.Counter")
+      .StaticFunction("Rev", [](std::vector<std::string> v) { return std::vector<std::string>(v.rbegin(), v.rend()); })
+      .StaticFunction("Keys", [](std::map<std::string, std::string> m) {
+        std::string s;
+        for (const auto& [k, v] : m) s += k + "=" + v + ";";
+        return s;
+      })
+      .StaticFunction("Maybe", [](std::optional<std::string> s) { return s ? *s : std::string("none"); })
+      .StaticFunction("Bytes", [](std::vector<std::uint8_t> b) { return static_cast<int>(b.size()); });
+  EXPECT_EQ(Run("local r = Test.Counter.Rev({'a','b','c'}) return table.concat(r)").AsString(), "cba");
+  EXPECT_EQ(Run("return Test.Counter.Keys({b='2', a='1'})").AsString(), "a=1;b=2;");
+  EXPECT_EQ(Run("return Test.Counter.Maybe(nil) .. Test.Counter.Maybe('x')").AsString(), "nonex");
+  EXPECT_EQ(Run("return Test.Counter.Bytes('a\\0b')").AsInteger(), 3);
+}
+
+class EngineBinderTest : public testing_support::EngineTest {};
+
+TEST_F(EngineBinderTest, EngineObjectsAreHeldWeaklyAndReadNullOnceDestroyed) {
+  auto domain = ScriptDomain::Create();
+  auto go = platform::engine::GameObject::Create("Thing");
+  auto marker = go->AddComponent<Marker>();
+  domain->Class<Marker>("Test.Marker");
+  domain->Class<Counter>("Test.Counter")
+      .StaticFunction("Marker", [marker] { return marker; })
+      .StaticFunction("IsNull", [](platform::engine::Handle<Marker> h) { return h.IsNull(); });
+  domain->Execute("held = Test.Counter.Marker()");
+  EXPECT_FALSE(domain->Execute("return Test.Counter.IsNull(held)").AsBool());
+  platform::engine::Object::DestroyImmediate(go);
+  EXPECT_TRUE(domain->Execute("return Test.Counter.IsNull(held)").AsBool());
+  EXPECT_TRUE(domain->Execute("return Test.Counter.Marker() == nil").AsBool());
+  EXPECT_EQ(domain->Execute("return tostring(held)").AsString(), "null");
+}
+
+}  // namespace

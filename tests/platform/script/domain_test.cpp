@@ -1,0 +1,333 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/dispatch/main_thread_dispatcher.h"
+#include "platform/script/script_domain.h"
+#include "platform/script/script_routine.h"
+#include "support/engine_fixture.h"
+
+namespace {
+
+using namespace platform::script;
+
+// A host base that script classes derive from, and its adaptor.
+class Greeter {
+ public:
+  virtual ~Greeter() = default;
+  virtual std::string Greet(const std::string& who) = 0;
+};
+
+class GreeterAdaptor : public Greeter, public CrossBindingAdaptorObject {
+ public:
+  explicit GreeterAdaptor(ScriptObject o) : instance_(std::move(o)) {}
+  std::string Greet(const std::string& who) override {
+    auto m = instance_.FindMethod("Greet", 1);
+    if (!m) return "";
+    return m->InvokeWithResult(instance_, who).AsString();
+  }
+  ScriptObject GetInstance() const override { return instance_; }
+
+ private:
+  ScriptObject instance_;
+};
+
+struct Host {
+  static std::shared_ptr<Greeter> kept;
+};
+std::shared_ptr<Greeter> Host::kept;
+
+class DomainTest : public testing_support::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    platform::dispatch::MainThreadDispatcher::Instance().ResetForTests();
+    platform::dispatch::MainThreadDispatcher::Initialize(player.get());
+    domain = ScriptDomain::Create();
+    domain->Class<Greeter>("Test.Greeter").Method("Greet", &Greeter::Greet);
+    domain->RegisterCrossBindingAdaptor<Greeter, GreeterAdaptor>(
+        [](const std::shared_ptr<ScriptDomain>&, const ScriptObject& o) { return std::make_shared<GreeterAdaptor>(o); });
+    domain->Class<Host>("Test.Host")
+        .StaticFunction("Keep", [](std::shared_ptr<Greeter> g) { Host::kept = std::move(g); })
+        .StaticFunction("Kept", [] { return Host::kept; })
+        .StaticFunction("GreetVia", [](Greeter& g, std::string who) { return g.Greet(who); });
+  }
+  void TearDown() override {
+    Host::kept.reset();
+    domain.reset();
+    platform::dispatch::MainThreadDispatcher::Instance().ResetForTests();
+    EngineTest::TearDown();
+  }
+  std::shared_ptr<ScriptDomain> domain;
+};
+
+TEST_F(DomainTest, MethodsAreFoundByNameAndParameterCountAlongTheChain) {
+  domain->LoadAssembly(R"(
+    local A = class("Test.A", Test.Greeter)
+    function A:Only() return "A.Only" end
+    function A:Two(x, y) return "A.Two" end
+    local B = class("Test.B", Test.A)
+    function B:Two(x) return "B.Two1" end
+  )");
+  auto b = domain->FindClass("Test.B");
+  ASSERT_TRUE(b);
+  struct Case {
+    const char* name;
+    int count;
+    bool found;
+  } cases[] = {{"Only", 0, true}, {"Two", 1, true}, {"Two", 2, true}, {"Two", 3, false},
+               {"Only", 1, false}, {"Missing", 0, false}, {"Greet", 1, false}};  // the host base is not searched
+  for (const auto& c : cases) EXPECT_EQ(b->FindMethod(c.name, c.count).has_value(), c.found) << c.name << c.count;
+  auto obj = domain->CreateObject("Test.B");
+  EXPECT_EQ(obj.FindMethod("Two", 1)->InvokeWithResult(obj, 1).AsString(), "B.Two1");
+  EXPECT_EQ(obj.FindMethod("Two", 2)->InvokeWithResult(obj, 1, 2).AsString(), "A.Two");
+  EXPECT_EQ(b->HostBaseName(), "Test.Greeter");
+  EXPECT_EQ(b->BaseClass()->FullName(), "Test.A");
+}
+
+TEST_F(DomainTest, ClassDeclarationErrors) {
+  struct Case {
+    const char* code;
+    const char* message;
+  } cases[] = {
+      {"class('')", "full name"},
+      {"class('X.Y') class('X.Y')", "already declared"},
+      {"class('X.Z', {})", "neither a script class nor a host class"},
+      {"class('Test.Greeter')", "already in use"},
+  };
+  for (const auto& c : cases) {
+    try {
+      domain->Execute(c.code);
+      ADD_FAILURE() << c.code;
+    } catch (const ScriptError& e) {
+      EXPECT_NE(e.message().find(c.message), std::string::npos) << e.message();
+    }
+  }
+}
+
+TEST_F(DomainTest, HostSeesScriptObjectsThroughTheirAdaptor) {
+  domain->LoadAssembly(R"(
+    local Hello = class("Test.Hello", Test.Greeter)
+    function Hello:ctor() self.prefix = "hi " end
+    function Hello:Greet(who) return self.prefix .. who end
+    local Plain = class("Test.Plain")
+  )");
+  auto g = domain->CreateInstance<Greeter>("Test.Hello");
+  ASSERT_TRUE(g);
+  EXPECT_EQ(g->Greet("ann"), "hi ann");
+  EXPECT_FALSE(domain->CreateInstance<Greeter>("Test.Plain"));
+  EXPECT_FALSE(domain->CreateInstance<Greeter>("Test.Nobody"));
+  // Handed to the host and back, the script sees its own object again.
+  domain->Execute("obj = Test.Hello.new() Test.Host.Keep(obj)");
+  ASSERT_TRUE(Host::kept);
+  EXPECT_EQ(Host::kept->Greet("bo"), "hi bo");
+  EXPECT_TRUE(domain->Execute("return Test.Host.Kept() == obj").AsBool());
+  EXPECT_EQ(domain->Execute("return Test.Host.GreetVia(obj, 'cy')").AsString(), "hi cy");
+  auto adaptors = domain->CrossBindingAdaptors();
+  ASSERT_EQ(adaptors.size(), 1u);
+  EXPECT_EQ(*adaptors[0].first, typeid(Greeter));
+  EXPECT_EQ(*adaptors[0].second, typeid(GreeterAdaptor));
+}
+
+TEST_F(DomainTest, RedirectionFirstRegistrationWinsAndSeesTheScriptStack) {
+  std::vector<std::string> seen;
+  EXPECT_TRUE(domain->RegisterRedirection("Test.Log", "Write", 1, [&](CallContext& ctx) {
+    seen.push_back("first:" + ctx.ArgText(0));
+    seen.push_back(ctx.StackTrace());
+  }));
+  EXPECT_FALSE(domain->RegisterRedirection("Test.Log", "Write", 1, [&](CallContext&) { seen.push_back("second"); }));
+  EXPECT_FALSE(domain->RegisterRedirection("Test.Log", "Other", 1, nullptr));
+  struct LogStub {};
+  // The binding of the same function does not replace the redirection; other counts bind.
+  domain->Class<LogStub>("Test.Log")
+      .StaticFunction("Write", [&](std::string s) { seen.push_back("binding:" + s); })
+      .StaticFunction("Write", [&](std::string a, std::string b) { seen.push_back("binding2:" + a + b); });
+  EXPECT_TRUE(domain->HasRedirection("Test.Log", "Write", 1));
+  domain->LoadAssembly("local function caller() Test.Log.Write('x') Test.Log.Write(nil) end\ncaller()\nTest.Log.Write('a', 'b')",
+                       "demo");
+  ASSERT_EQ(seen.size(), 5u);
+  EXPECT_EQ(seen[0], "first:x");
+  EXPECT_NE(seen[1].find("demo:1: in"), std::string::npos) << seen[1];
+  EXPECT_NE(seen[1].find("caller"), std::string::npos) << seen[1];
+  EXPECT_EQ(seen[2], "first:null");
+  EXPECT_EQ(seen[4], "binding2:ab");
+}
+
+TEST_F(DomainTest, DelegateManagerRegistrations) {
+  auto& dm = domain->delegateManager();
+  dm.RegisterMethodDelegate<int>();
+  dm.RegisterMethodDelegate<int>();  // a later adapter for a present list changes nothing
+  dm.RegisterMethodDelegate<std::string, int>();
+  dm.RegisterFunctionDelegate<bool(std::string)>();
+  EXPECT_EQ(dm.MethodDelegateCount(), 2u);
+  EXPECT_EQ(dm.FunctionDelegateCount(), 1u);
+  EXPECT_TRUE((dm.HasMethodDelegate<std::string, int>()));
+  EXPECT_FALSE((dm.HasMethodDelegate<int, std::string>()));
+  EXPECT_EQ(dm.RegistrationLog(), (std::vector<std::string>{"Action<int>", "Action<string, int>", "Func<string, bool>"}));
+  EXPECT_THROW(dm.RegisterDelegateConvertor<int>([](int x) { return x; }), NotSupportedError);
+}
+
+// A callback type of its own, built from the standard shape by a convertor.
+struct Clicked {
+  using StandardShape = std::function<void(int)>;
+  std::function<void(int)> target;
+  int tag = 0;
+};
+
+TEST_F(DomainTest, ScriptFunctionsBecomeTypedCallbacksOnlyWithAnAdapter) {
+  std::function<void(int)> action;
+  std::function<bool(std::string)> predicate;
+  Clicked clicked;
+  struct Sink {};
+  domain->Class<Sink>("Test.Sink")
+      .StaticFunction("Action", [&](std::function<void(int)> f) { action = std::move(f); })
+      .StaticFunction("Predicate", [&](std::function<bool(std::string)> f) { predicate = std::move(f); })
+      .StaticFunction("Clicked", [&](Clicked c) { clicked = std::move(c); })
+      .StaticFunction("NoArgs", [](std::function<void()> f) { f(); });
+  struct Case {
+    const char* code;
+    const char* message;
+  } refused[] = {
+      {"Test.Sink.Action(function(n) end)", "no method adapter is registered for Action<int>"},
+      {"Test.Sink.Predicate(function(s) return true end)", "no function adapter is registered for Func<string, bool>"},
+  };
+  for (const auto& c : refused) {
+    try {
+      domain->Execute(c.code);
+      ADD_FAILURE() << c.code;
+    } catch (const ScriptError& e) {
+      EXPECT_NE(e.message().find(c.message), std::string::npos) << e.message();
+    }
+  }
+  auto& dm = domain->delegateManager();
+  dm.RegisterMethodDelegate<int>();
+  dm.RegisterFunctionDelegate<bool(std::string)>();
+  domain->Execute("got = 0 Test.Sink.Action(function(n) got = got + n end)");
+  action(5);
+  action(2);
+  EXPECT_EQ(domain->Global("got").AsInteger(), 7);
+  domain->Execute("Test.Sink.Predicate(function(s) return s == 'yes' end)");
+  EXPECT_TRUE(predicate("yes"));
+  EXPECT_FALSE(predicate("no"));
+  // A function of another arity is refused at the handover.
+  EXPECT_THROW(domain->Execute("Test.Sink.Action(function(a, b) end)"), ScriptError);
+  // Without parameters no adapter is needed.
+  EXPECT_EQ(domain->Execute("ran = false Test.Sink.NoArgs(function() ran = true end) return ran").AsBool(), true);
+  // A callback type needs its convertor; a later convertor replaces the earlier one.
+  EXPECT_THROW(domain->Execute("Test.Sink.Clicked(function(n) end)"), ScriptError);
+  dm.RegisterDelegateConvertor<Clicked>([](std::function<void(int)> f) { return Clicked{std::move(f), 1}; });
+  dm.RegisterDelegateConvertor<Clicked>([](std::function<void(int)> f) { return Clicked{std::move(f), 2}; });
+  EXPECT_EQ(dm.ConvertorCount(), 1u);
+  domain->Execute("clicks = 0 Test.Sink.Clicked(function(n) clicks = clicks + n end)");
+  EXPECT_EQ(clicked.tag, 2);
+  clicked.target(3);
+  EXPECT_EQ(domain->Global("clicks").AsInteger(), 3);
+}
+
+TEST_F(DomainTest, CallbackFromAnotherThreadRunsOnTheMainThreadOrIsRefused) {
+  std::function<void(int)> action;
+  std::function<bool(std::string)> predicate;
+  struct Sink {};
+  domain->delegateManager().RegisterMethodDelegate<int>();
+  domain->delegateManager().RegisterFunctionDelegate<bool(std::string)>();
+  domain->Class<Sink>("Test.Sink")
+      .StaticFunction("Action", [&](std::function<void(int)> f) { action = std::move(f); })
+      .StaticFunction("Predicate", [&](std::function<bool(std::string)> f) { predicate = std::move(f); });
+  domain->Execute("got = 0 Test.Sink.Action(function(n) got = got + n end) Test.Sink.Predicate(function(s) return true end)");
+  bool refused = false;
+  std::thread([&] {
+    action(4);
+    try {
+      predicate("x");
+    } catch (const ScriptError&) {
+      refused = true;
+    }
+  }).join();
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(domain->Global("got").AsInteger(), 0);
+  Frames(1);
+  EXPECT_EQ(domain->Global("got").AsInteger(), 4);
+}
+
+TEST_F(DomainTest, ReleasingTheDomainDuringACallFreesNothingUnderIt) {
+  struct Owner {};
+  domain->Class<Owner>("Test.Owner").StaticFunction("Release", [this] { domain.reset(); });
+  std::weak_ptr<ScriptDomain> weak = domain;
+  domain->LoadAssembly("local O = class('Test.O') function O:Run() Test.Owner.Release() local t = {} for i = 1, 1000 do t[i] = {i} end return #t end");
+  auto obj = weak.lock()->CreateObject("Test.O");
+  auto run = obj.FindMethod("Run", 0);
+  ASSERT_TRUE(run);
+  EXPECT_EQ(run->InvokeWithResult(obj).AsInteger(), 1000);
+  EXPECT_TRUE(weak.expired());
+  EXPECT_FALSE(obj.Alive());
+  EXPECT_THROW(run->Invoke(obj), ScriptError);
+}
+
+TEST_F(DomainTest, ScriptCoroutinesRunAsEngineRoutines) {
+  BindRoutines(*domain);
+  struct Runner : platform::engine::Component {};
+  auto go = platform::engine::GameObject::Create("R");
+  auto runner = go->AddComponent<Runner>();
+  struct Starter {};
+  domain->Class<Starter>("Test.Starter").StaticFunction("Start", [runner](ScriptCoroutine co) {
+    runner->StartCoroutine(MakeScriptRoutine(co));
+  });
+  domain->Execute(R"(
+    steps = {}
+    Test.Starter.Start(coroutine.create(function()
+      steps[#steps + 1] = "a"
+      coroutine.yield()
+      steps[#steps + 1] = "b"
+      coroutine.yield(WaitForSeconds(0.5))
+      steps[#steps + 1] = "c"
+      coroutine.yield(WaitUntil(function() return ready end))
+      steps[#steps + 1] = "d"
+      error("late failure")
+    end))
+  )");
+  auto steps = [&] { return domain->Execute("return table.concat(steps)").AsString(); };
+  EXPECT_EQ(steps(), "a");
+  Frames(1);
+  EXPECT_EQ(steps(), "ab");
+  Frames(1);
+  EXPECT_EQ(steps(), "ab");
+  Frames(1);
+  EXPECT_EQ(steps(), "abc");
+  Frames(2);
+  EXPECT_EQ(steps(), "abc");
+  domain->Execute("ready = true");
+  Frames(1);
+  EXPECT_EQ(steps(), "abcd");
+  EXPECT_EQ(log->Containing("late failure").size(), 1u);
+}
+
+TEST_F(DomainTest, ScriptEnumeratorsRunThroughTheirAdaptor) {
+  BindRoutines(*domain);
+  RegisterRoutineAdaptor(*domain);
+  struct Runner : platform::engine::Component {};
+  auto go = platform::engine::GameObject::Create("R");
+  auto runner = go->AddComponent<Runner>();
+  domain->LoadAssembly(R"(
+    local E = class("Test.Three", IEnumerator)
+    function E:ctor() self.n = 0 end
+    function E:MoveNext() self.n = self.n + 1 return self.n <= 3 end
+  )");
+  auto body = domain->CreateInstance<platform::engine::RoutineBody>("Test.Three");
+  ASSERT_TRUE(body);
+  auto instance = std::dynamic_pointer_cast<CrossBindingAdaptorObject>(body)->GetInstance();
+  struct Holder : platform::engine::RoutineBody {
+    std::shared_ptr<platform::engine::RoutineBody> b;
+    std::optional<platform::engine::RoutineWait> Resume() override { return b->Resume(); }
+  };
+  auto holder = std::make_unique<Holder>();
+  holder->b = body;
+  runner->StartCoroutine(std::move(holder));
+  Frames(5);
+  EXPECT_EQ(instance.Field("n").AsInteger(), 4);
+}
+
+}  // namespace
