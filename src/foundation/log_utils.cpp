@@ -150,23 +150,6 @@ thread_local bool tReportingTapFailure = false;
 
 namespace log_text_detail {
 
-namespace {
-template <class F>
-std::string FloatTextOf(F value) {
-  if (value != value) return "NaN";
-  if (value == std::numeric_limits<F>::infinity()) return "Infinity";
-  if (value == -std::numeric_limits<F>::infinity()) return "-Infinity";
-  char buffer[64];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general);
-  std::string text(buffer, result.ptr);
-  for (char& c : text)
-    if (c == 'e') c = 'E';
-  return text;
-}
-}  // namespace
-
-std::string FloatText(double value) { return FloatTextOf(value); }
-std::string FloatText(float value) { return FloatTextOf(value); }
 
 std::string ExceptionText(const std::exception& e) {
   std::string text = platform::engine::ExceptionText(e);

@@ -15,6 +15,7 @@
 
 #include "foundation/console_log_data.h"
 #include "foundation/i_log_adapter.h"
+#include "foundation/string_utils.h"
 #include "platform/engine/log.h"
 
 namespace orlimet {
@@ -37,8 +38,6 @@ concept NullableLike = !std::is_convertible_v<const T&, std::string_view> && req
 template <class T>
 inline constexpr bool kAlwaysFalse = false;
 
-std::string FloatText(double value);
-std::string FloatText(float value);
 std::string ExceptionText(const std::exception& e);
 std::string ExceptionText(const std::exception_ptr& e);
 std::string StreamText(const std::function<void(std::ostream&)>& write);
@@ -152,10 +151,11 @@ std::string LogUtils::ToText(const T& value) {
   } else if constexpr (std::is_integral_v<U>) {
     return std::to_string(static_cast<unsigned long long>(value));
   } else if constexpr (std::is_floating_point_v<U>) {
+    // One invariant number form for the whole shell.
     if constexpr (std::is_same_v<U, float>)
-      return log_text_detail::FloatText(value);
+      return StringUtils::ToText(value);
     else
-      return log_text_detail::FloatText(static_cast<double>(value));
+      return StringUtils::ToText(static_cast<double>(value));
   } else if constexpr (std::is_base_of_v<std::exception, U>) {
     return log_text_detail::ExceptionText(static_cast<const std::exception&>(value));
   } else if constexpr (std::is_same_v<U, std::exception_ptr>) {
