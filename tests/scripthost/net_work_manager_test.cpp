@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include "foundation/log_utils.h"
+#include "native/device.h"
+#include "native/native_plugins.h"
+#include "platform/http/http_manager.h"
+#include "platform/script/script_domain.h"
+#include "scripthost/net_work_manager.h"
+#include "support/engine_fixture.h"
+#include "support/loopback_http_server.h"
+
+using namespace orlimet;
+using namespace std::chrono_literals;
+using platform::http::HTTPManager;
+using platform::http::HTTPMethods;
+using testing_support::HttpReply;
+using testing_support::LoopbackHttpServer;
+using testing_support::RunFramesUntil;
+
+namespace {
+
+struct Outcome {
+  int successes = 0;
+  int failures = 0;
+  std::string text;
+};
+
+class NetWorkManagerTest : public testing_support::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    HTTPManager::ResetForTests();
+    HTTPManager::RegisterFrameService(*player);
+  }
+  void TearDown() override {
+    HTTPManager::ResetForTests();
+    server.Stop();
+    EngineTest::TearDown();
+  }
+
+  std::shared_ptr<platform::http::HTTPRequest> Create(HTTPMethods method, const std::string& url, Outcome& out) {
+    return NetWorkManager::CreateMessage(
+        method, url,
+        [&out](const std::string& text) {
+          ++out.successes;
+          out.text = text;
+        },
+        NetWorkManager::FailedTextAction([&out](const std::string& text) {
+          ++out.failures;
+          out.text = text;
+        }));
+  }
+
+  void Wait(const Outcome& out) {
+    ASSERT_TRUE(RunFramesUntil(*player, [&] { return out.successes + out.failures > 0; }));
+    Frames(2);
+    EXPECT_EQ(out.successes + out.failures, 1);
+  }
+
+  // The error lines written after the failure, in order.
+  std::vector<std::string> ErrorLines() {
+    std::vector<std::string> out;
+    for (const auto& l : log->lines())
+      if (l.condition.find("E/[ClientLog]:") != std::string::npos || l.condition.find("W/[ClientLog]:") != std::string::npos)
+        out.push_back(l.condition);
+    return out;
+  }
+
+  LoopbackHttpServer server;
+};
+
+TEST_F(NetWorkManagerTest, SuccessDeliversTheTextAndLogsNothing) {
+  HttpReply reply;
+  reply.body = R"({"code":0})";
+  server.Route("/ok", reply);
+  Outcome out;
+  Create(HTTPMethods::Get, server.Url("/ok"), out)->Send();
+  Wait(out);
+  EXPECT_EQ(out.successes, 1);
+  EXPECT_EQ(out.text, R"({"code":0})");
+  EXPECT_TRUE(ErrorLines().empty());
+  auto seen = server.Requests();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].Header("Connection").value_or(""), "close");  // keep-alive off
+}
+
+TEST_F(NetWorkManagerTest, DiagnosticTextsNameStatusStateErrorAndBody) {
+  HttpReply notFound;
+  notFound.status = 404;
+  notFound.body = "no such page";
+  server.Route("/missing", notFound);
+  HttpReply cut;
+  cut.body = std::string(1000, 'p');
+  cut.cutAfter = 10;
+  server.Route("/cut", cut);
+  HttpReply created;
+  created.status = 201;
+  created.body = "made";
+  server.Route("/created", created);
+  platform::http::HTTPRequestDefaults defaults;
+  defaults.connectTimeout = 500ms;
+  HTTPManager::SetRequestDefaults(defaults);
+  testing_support::UnansweredPort unanswered;
+
+  struct Case {
+    std::string url;
+    std::string prefix;  // the text up to the state's error part
+    std::string suffix;  // from " req is "
+    std::string stateLine;
+  };
+  const std::string missing = server.Url("/missing");
+  const std::string cutUrl = server.Url("/cut");
+  const std::string madeUrl = server.Url("/created");
+  const std::string deaf = unanswered.Url("/check");
+  Case cases[] = {
+      {missing, "Req Error, StatusCode : 404 req.State: FinishedNo Exception",
+       " req is " + missing + "  error  =  no such page", ""},
+      {madeUrl, "Req Error, StatusCode : 201 req.State: FinishedNo Exception", " req is " + madeUrl + "  error  =  made",
+       ""},
+      {deaf, "Req Error, StatusCode : res is nil req.State: ConnectionTimedOut", " req is " + deaf + "  error  =  No error",
+       "Connection Timed Out! req is " + deaf},
+      {cutUrl, "Req Error, StatusCode : 200 req.State: Error", " req is " + cutUrl + "  error  =  " + std::string(10, 'p'),
+       "Request Finished with Error! "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    log->Clear();
+    Outcome out;
+    Create(HTTPMethods::Post, c.url, out)->Send();
+    Wait(out);
+    EXPECT_EQ(out.failures, 1);
+    EXPECT_EQ(out.text.rfind(c.prefix, 0), 0u) << out.text;
+    ASSERT_GE(out.text.size(), c.suffix.size());
+    EXPECT_EQ(out.text.substr(out.text.size() - c.suffix.size()), c.suffix) << out.text;
+    if (c.prefix.find("Error") != std::string::npos && c.prefix.find("Finished") == std::string::npos) {
+      EXPECT_NE(out.text.find("\n"), std::string::npos);  // the error's message, "\n", its trace
+    }
+
+    auto lines = ErrorLines();
+    ASSERT_EQ(lines.size(), c.stateLine.empty() ? 1u : 2u);
+    EXPECT_NE(lines[0].find(out.text), std::string::npos);
+    if (!c.stateLine.empty()) {
+      EXPECT_NE(lines[1].find(c.stateLine), std::string::npos) << lines[1];
+    }
+  }
+}
+
+TEST_F(NetWorkManagerTest, ArgumentlessFailureAndAbortedRequests) {
+  HttpReply stall;
+  stall.stall = true;
+  server.Route("/stall", stall);
+  LogUtils::showLogFlag = true;  // warning lines pass only with it
+  struct Restore {
+    ~Restore() { LogUtils::showLogFlag = false; }
+  } restore;
+  int failures = 0;
+  auto req = NetWorkManager::CreateMessage(HTTPMethods::Get, server.Url("/stall"), nullptr,
+                                           NetWorkManager::FailedAction([&] { ++failures; }));
+  req->Send();
+  ASSERT_TRUE(server.WaitForRequests(1));
+  req->Abort();
+  ASSERT_TRUE(RunFramesUntil(*player, [&] { return failures > 0; }));
+  Frames(2);
+  EXPECT_EQ(failures, 1);
+  auto lines = ErrorLines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("res is nil req.State: AbortedNo Exception"), std::string::npos);
+  EXPECT_NE(lines[1].find("W/[ClientLog]:"), std::string::npos);
+  EXPECT_NE(lines[1].find("Request Aborted! req is " + server.Url("/stall")), std::string::npos);
+}
+
+TEST_F(NetWorkManagerTest, SendMessageFormsBuildTheirBodies) {
+  server.Route("/send", HttpReply{});
+  NetWorkManager manager;
+  Outcome json, fields, parts, none;
+  auto ok = [](Outcome& o) { return [&o](const std::string&) { ++o.successes; }; };
+  auto bad = [](Outcome& o) { return [&o](const std::string&) { ++o.failures; }; };
+  manager.SendMessage(HTTPMethods::Post, server.Url("/send"), std::string(R"({"a":"b"})"), ok(json), bad(json));
+  manager.SendMessage(HTTPMethods::Post, server.Url("/send"), NetWorkManager::FieldList{{"z", "1"}, {"a", "2"}},
+                      ok(fields), bad(fields));
+  manager.SendMessage(HTTPMethods::Post, server.Url("/send"), NetWorkManager::FieldList{{"key", "k"}},
+                      NetWorkManager::BinaryList{{"file", {"BYTES", "f.bin"}}}, ok(parts), bad(parts));
+  manager.SendMessage(HTTPMethods::Put, server.Url("/send"), std::string(), ok(none), bad(none));
+  ASSERT_TRUE(RunFramesUntil(*player, [&] {
+    return json.successes + fields.successes + parts.successes + none.successes == 4;
+  }));
+  auto seen = server.RequestsFor("/send");
+  ASSERT_EQ(seen.size(), 4u);
+  std::map<std::string, const testing_support::RecordedRequest*> byBody;
+  for (const auto& r : seen) byBody[r.body] = &r;
+  ASSERT_TRUE(byBody.count(R"({"a":"b"})"));
+  EXPECT_EQ(byBody[R"({"a":"b"})"]->Header("Content-Type").value_or(""), "application/json");
+  EXPECT_TRUE(byBody.count("z=1&a=2"));
+  ASSERT_TRUE(byBody.count(""));
+  EXPECT_EQ(byBody[""]->method, "PUT");
+  EXPECT_EQ(byBody[""]->Header("Content-Type").value_or(""), "application/json");
+  bool multipart = false;
+  for (const auto& r : seen)
+    if (r.body.find("name=\"file\"; filename=\"f.bin\"") != std::string::npos &&
+        r.body.find("name=\"key\"") < r.body.find("name=\"file\""))
+      multipart = true;
+  EXPECT_TRUE(multipart);
+}
+
+TEST_F(NetWorkManagerTest, ProxySettings) {
+  NetWorkManager manager;
+  manager.SetProxy(std::string("http://127.0.0.1:3128"));
+  ASSERT_TRUE(HTTPManager::GetProxy());
+  EXPECT_EQ(HTTPManager::GetProxy()->address.AbsoluteUri(), "http://127.0.0.1:3128/");
+  EXPECT_FALSE(HTTPManager::GetProxy()->user);
+
+  // An invalid URI leaves the call and the proxy as it was.
+  EXPECT_THROW(manager.SetProxy(std::string("not a uri")), platform::http::UriError);
+  EXPECT_TRUE(HTTPManager::GetProxy());
+
+  // The desktop device has no proxy: the system proxy removes the one set before.
+  manager.SetSystemProxy();
+  EXPECT_FALSE(HTTPManager::GetProxy());
+
+  manager.SetProxy(std::string("http://127.0.0.1:3128"));
+  manager.Clear();
+  EXPECT_FALSE(HTTPManager::GetProxy());
+
+  manager.SetProxy(std::string("http://127.0.0.1:3128"));
+  manager.Init(nullptr, "Orlimet");
+  EXPECT_TRUE(HTTPManager::GetProxy());
+  EXPECT_FALSE(log->Containing("Init MessageFactory Error! appDomain is null!").empty());
+  manager.Init(platform::script::ScriptDomain::Create(), "Orlimet");
+  EXPECT_FALSE(HTTPManager::GetProxy());
+
+  EXPECT_THROW(NetWorkManager::CreateMessage(HTTPMethods::Get, "relative/path", nullptr, NetWorkManager::FailedAction()),
+               platform::http::UriError);
+}
+
+}  // namespace
