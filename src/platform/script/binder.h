@@ -41,6 +41,7 @@
 #include <typeindex>
 #include <unordered_map>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "platform/engine/handle.h"
@@ -297,12 +298,15 @@ class ScriptFunction {
   R Call(A&&... args) const;
   // Declared parameters; -1 for a vararg or host function.
   int ParameterCount() const;
+  // The identity of the function value (the same function handed over twice compares equal).
+  const void* Identity() const { return identity_; }
 
-  explicit ScriptFunction(detail::Ref ref) : ref_(std::move(ref)) {}
+  ScriptFunction(detail::Ref ref, const void* identity) : ref_(std::move(ref)), identity_(identity) {}
   const detail::Ref& ref() const { return ref_; }
 
  private:
   detail::Ref ref_;
+  const void* identity_ = nullptr;
 };
 
 // A script coroutine, or a function to run as one, handed over to become a routine.
@@ -851,6 +855,8 @@ template <>
 struct IsBuiltinClass<ScriptCoroutine> : std::true_type {};
 template <>
 struct IsBuiltinClass<TextOf> : std::true_type {};
+template <class... T>
+struct IsBuiltinClass<std::variant<T...>> : std::true_type {};
 template <class T>
 inline constexpr bool kIsBoundClass =
     std::is_class_v<T> && !CallbackTraits<T>::isCallback && !IsBuiltinClass<T>::value;
@@ -885,6 +891,37 @@ struct Convert<T, std::enable_if_t<detail::kIsBoundClass<T>>> {
 
 template <class T>
 struct Convert<VarArgs<T>>;  // read by the invoker, which knows where the arguments end
+
+// One of several types: for members of one name and parameter count that differ in a
+// parameter's type. Get takes the first alternative that accepts the value.
+template <class... T>
+struct Convert<std::variant<T...>> {
+  static void Push(lua_State* L, const std::variant<T...>& v) {
+    std::visit([L](const auto& x) { Convert<std::remove_cvref_t<decltype(x)>>::Push(L, x); }, v);
+  }
+  static std::variant<T...> Get(lua_State* L, int idx) {
+    std::optional<std::variant<T...>> out;
+    (TryOne<T>(L, idx, out) || ...);
+    if (!out) detail::ThrowArgument(L, idx, "one of " + Names());
+    return std::move(*out);
+  }
+
+ private:
+  template <class A>
+  static bool TryOne(lua_State* L, int idx, std::optional<std::variant<T...>>& out) {
+    try {
+      out.emplace(std::in_place_type<A>, static_cast<A>(Convert<A>::Get(L, idx)));
+      return true;
+    } catch (const ArgumentError&) {
+      return false;
+    }
+  }
+  static std::string Names() {
+    std::string s;
+    ((s += (s.empty() ? "" : ", ") + detail::TypeDisplayName(typeid(T))), ...);
+    return s;
+  }
+};
 
 // ---------------------------------------------------------------------------------------
 // The domain's core: the Lua state and everything registered with it. Internal; bindings use

@@ -162,7 +162,7 @@ D Convert<D, std::enable_if_t<CallbackTraits<D>::isCallback>>::Get(lua_State* L,
     if (void* host = detail::HostFunctionOf(L, idx, detail::TypeSlot<D>())) return *static_cast<D*>(host);
   }
   if (lua_type(L, idx) != LUA_TFUNCTION) detail::ThrowArgument(L, idx, "function");
-  ScriptFunction fn(detail::MakeRef(L, idx));
+  ScriptFunction fn(detail::MakeRef(L, idx), lua_topointer(L, idx));
   return detail::CoreOf(L).delegates.template Convert<D>(fn);
 }
 

@@ -1297,7 +1297,7 @@ void Convert<ScriptFunction>::Push(lua_State* L, const ScriptFunction& v) { deta
 ScriptFunction Convert<ScriptFunction>::Get(lua_State* L, int idx) {
   if (lua_isnoneornil(L, idx)) return {};
   if (lua_type(L, idx) != LUA_TFUNCTION) detail::ThrowArgument(L, idx, "function");
-  return ScriptFunction(detail::MakeRef(L, idx));
+  return ScriptFunction(detail::MakeRef(L, idx), lua_topointer(L, idx));
 }
 
 void Convert<ScriptCoroutine>::Push(lua_State* L, const ScriptCoroutine& v) { detail::PushRef(L, v.ref()); }

@@ -21,7 +21,7 @@ RoutineWait WaitFromValue(lua_State* L, int idx) {
       return *static_cast<WaitUntil*>(*w);
   }
   if (lua_type(L, idx) == LUA_TFUNCTION) {
-    ScriptFunction fn(detail::MakeRef(L, idx));
+    ScriptFunction fn(detail::MakeRef(L, idx), lua_topointer(L, idx));
     return WaitUntil{[fn] { return fn.Call<ScriptValue>().AsBool(); }};
   }
   return NextFrame{};
