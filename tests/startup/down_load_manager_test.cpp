@@ -9,6 +9,7 @@
 #include "platform/engine/file_io.h"
 #include "platform/http/http_manager.h"
 #include "startup/down_load_manager.h"
+#include "startup/downloader_manager_log.h"
 #include "support/engine_fixture.h"
 #include "support/loopback_http_server.h"
 
@@ -394,6 +395,21 @@ TEST_F(DownLoadManagerTest, NamesThatLeaveTheTempFolderAndDiskErrorsFail) {
   WriteFile(temp, "a file where the folder should be");
   Outcome out = Download(server.Url("/a.bin"), "", true);
   EXPECT_EQ(out.failed, 1);
+}
+
+TEST_F(DownLoadManagerTest, DownloaderManagerLogWritesOneEngineLinePerEvent) {
+  HttpReply ok;
+  ok.body = "x";
+  server.Route("/ok.bin", ok);
+  manager->Init(std::make_shared<DownloaderManagerLog>());
+  const std::string good = server.Url("/ok.bin"), bad = server.Url("/missing.bin");
+  Download(good, "", false);
+  Download(bad, "", false);
+  std::vector<std::string> lines;
+  for (const auto& l : log->lines())
+    if (l.condition.rfind("LogDownload", 0) == 0 && l.type == platform::engine::LogType::Log) lines.push_back(l.condition);
+  EXPECT_EQ(lines, (std::vector<std::string>{"LogDownloadStarted: " + good, "LogDownloadComplete: " + good,
+                                             "LogDownloadStarted: " + bad, "LogDownloadFail: " + bad}));
 }
 
 }  // namespace

@@ -1,0 +1,30 @@
+#include "startup/downloader_manager_log.h"
+
+#include "foundation/tools.h"
+#include "platform/engine/application.h"
+#include "platform/engine/log.h"
+#include "startup/game_config.h"
+
+namespace orlimet {
+
+DownloaderManagerLog::DownloaderManagerLog()
+    : msystem(Tools::GetPlatformDefines()),
+      mOSVersion(platform::engine::Application::Settings().operatingSystem),
+      manufacturer(platform::engine::Application::Settings().deviceModel),
+      model(platform::engine::Application::Settings().deviceModel) {
+  if (auto config = GameConfig::Singleton()) mversion = config->Version();
+}
+
+void DownloaderManagerLog::LogDownloadComplete(const std::string& url) {
+  platform::engine::Debug::Log("LogDownloadComplete: " + url);
+}
+
+void DownloaderManagerLog::LogDownloadStarted(const std::string& url) {
+  platform::engine::Debug::Log("LogDownloadStarted: " + url);
+}
+
+void DownloaderManagerLog::LogDownloadFail(const std::string& url) {
+  platform::engine::Debug::Log("LogDownloadFail: " + url);
+}
+
+}  // namespace orlimet
