@@ -5,6 +5,7 @@
 #include "native/chivox_engine.h"
 #include "platform/engine/application.h"
 #include "platform/json/json.h"
+#include "startup/game_config.h"
 
 namespace orlimet::Client::NativePlugin {
 
@@ -68,6 +69,17 @@ std::string Device::CallClientFun(const std::string& funName, const std::optiona
     message["params"] = std::move(params);
   }
   return platform::json::Dump(message);
+}
+
+void Device::QuitApp() {
+  auto config = GameConfig::Singleton();
+  if (!config) throw InvalidOperationError("QuitApp needs the registered GameConfig to know how the app runs");
+  if (config->GetModel() == GameModel::Vesta) {
+    Application::Quit();
+    return;
+  }
+  // Inside a native host the host decides when to leave; its answer is not needed.
+  CallClientFun("backToNative", std::nullopt);
 }
 
 void Device::OnChivoxMessageReceived(const std::string& message) { ChivoxEngine::Singleton().OnCallBack(message); }

@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include "java/java_doubles.h"
+#include "native_fixture.h"
+#include "platform/script/script_domain.h"
+#include "scripthost/bindings/bind_native.h"
+
+namespace {
+
+using platform::script::ScriptDomain;
+using testing_support::JavaDoubles;
+
+class BindNativeJniTest : public native_test::NativeTest {
+ protected:
+  void SetUp() override {
+    NativeTest::SetUp();
+    UseAndroidWithJava();
+    domain = ScriptDomain::Create();
+    domain->delegateManager().RegisterMethodDelegate<std::string>();
+    domain->delegateManager().RegisterMethodDelegate<bool>();
+    orlimet::BindNative(*domain);
+  }
+  void TearDown() override {
+    domain.reset();
+    NativeTest::TearDown();
+  }
+  std::string Run(const std::string& code) { return domain->Execute(code).ToText(); }
+  std::shared_ptr<ScriptDomain> domain;
+};
+
+TEST_F(BindNativeJniTest, DeviceMembersReachJava) {
+  JavaDoubles::Answer("Platform.GetMute", "2");
+  JavaDoubles::Answer("Platform.GetMicAuth", "1");
+  JavaDoubles::Answer("Platform.GetURLConnection", "proxy:3128");
+  JavaDoubles::Answer("Platform.ReceiveFromOrb", "29");
+  EXPECT_EQ(Run(R"(
+    local d = Client.NativePlugins.device
+    local mute
+    d:GetMute(function(v) mute = v end)
+    return mute .. ' ' .. d:GetMicAuth() .. ' ' .. d:GetURLConnection() .. ' ' .. d:CallClientFun('GetSystemVersion'))"),
+            "1 1 proxy:3128 29");
+  EXPECT_EQ(JavaDoubles::TakeCalls(),
+            (std::vector<std::string>{"Platform.getInstance(Activity currentActivity)", "Platform.GetMute()",
+                                      "Platform.GetMicAuth()", "Platform.GetURLConnection()",
+                                      R"(Platform.ReceiveFromOrb(String {"funName":"GetSystemVersion"}))"}));
+}
+
+TEST_F(BindNativeJniTest, SpeechEvaluationRoundTripThroughTheScript) {
+  JavaDoubles::ReplyWith("AIEngineHelper.ChivoxNew", "NativePlugins", "OnChivoxInitComplete", "1");
+  JavaDoubles::ReplyWith("AIEngineHelper.ChivoxStart", "NativePlugins", "OnChivoxMessageReceived", "{\"overall\":88}");
+  JavaDoubles::Answer("AIEngineHelper.IsRecording", "1");
+  Run(R"(
+    local device = Client.NativePlugins.device   -- the speech messages reach the facade through it
+    local engine = Client.NativePlugin.ChivoxEngine.Singleton
+    Results = {}
+    engine:ChivoxNew('{"appKey":"k"}', function(ok) Results[#Results + 1] = 'started ' .. tostring(ok) end)
+    engine:ChivoxStart('{"refText":"苹果"}', function(r) Results[#Results + 1] = r end)
+    Recording = engine:IsRecording())");
+  JavaDoubles::AwaitThreads();
+  Frames(1);
+  EXPECT_EQ(Run("return table.concat(Results, '|') .. ' ' .. tostring(Recording)"),
+            R"(started true|{"overall":88} true)");
+  EXPECT_EQ(Run("local e = Client.NativePlugin.ChivoxEngine.Singleton return e:GetSerialnumber() .. ' ' .. e:GetDeviceID()"),
+            "serial_number device_id");
+}
+
+}  // namespace
