@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <optional>
 #include <sstream>
 #include <string>
@@ -74,6 +76,7 @@ struct HoldCase {
   bool releaseOver;
   std::vector<std::string> expected;
 };
+void PrintTo(const HoldCase& c, std::ostream* os) { *os << c.name; }
 
 class HoldTimeline : public ButtonExtensionTest, public testing::WithParamInterface<HoldCase> {};
 
@@ -206,6 +209,7 @@ struct LabelCase {
   std::vector<std::pair<std::string, bool>> children;
   std::optional<std::string> label;  // the text found, or none
 };
+void PrintTo(const LabelCase& c, std::ostream* os) { *os << c.name; }
 
 class LabelLookup : public ButtonExtensionTest, public testing::WithParamInterface<LabelCase> {};
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 
 #include "platform/engine/application.h"
@@ -18,6 +20,7 @@ struct LayoutCase {
   float canvasScale;
   Rect expected;  // on the 1280 x 720 screen
 };
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
 
 class RectLayout : public RectTransformTest, public testing::WithParamInterface<LayoutCase> {};
 

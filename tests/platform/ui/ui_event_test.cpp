@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -92,6 +94,7 @@ struct MutationCase {
   std::vector<std::string> firstCall;
   std::vector<std::string> secondCall;
 };
+void PrintTo(const MutationCase& c, std::ostream* os) { *os << c.name; }
 
 class ListenerMutation : public UIEventTest, public testing::WithParamInterface<MutationCase> {};
 
