@@ -325,6 +325,11 @@ class ScriptCoroutine {
   const void* identity_ = nullptr;
 };
 
+// The callback of type D around a script function, through its domain's delegate manager
+// (DelegateAdapterError when the shape has no adapter or D no convertor). Null for null.
+template <class D>
+D ToCallback(const ScriptFunction& fn);
+
 // The text form of any argument: for parameters of type "object" that are only shown.
 struct TextOf {
   std::string text;

@@ -156,6 +156,12 @@ void DelegateManager::RegisterDelegateConvertor(F&& convert) {
 }
 
 template <class D>
+D ToCallback(const ScriptFunction& fn) {
+  if (!fn) return D{};
+  return fn.ref()->core()->delegates.template Convert<D>(fn);
+}
+
+template <class D>
 D Convert<D, std::enable_if_t<CallbackTraits<D>::isCallback>>::Get(lua_State* L, int idx) {
   if (lua_isnoneornil(L, idx)) return D{};
   if constexpr (CallbackTraits<D>::isStandard) {

@@ -1367,6 +1367,20 @@ lua_State* ScriptDomain::L() const {
 
 void ScriptDomain::LoadAssembly(std::string_view bytes, std::string_view chunkName) { Execute(bytes, chunkName); }
 
+ScriptFunction ScriptDomain::CompileAssembly(std::string_view bytes, std::string_view chunkName) {
+  core_->EnsureCallable();
+  lua_State* L = core_->L;
+  std::string name = "=" + std::string(chunkName);
+  if (luaL_loadbufferx(L, bytes.data(), bytes.size(), name.c_str(), "t") != LUA_OK) {
+    std::string msg = detail::StringAt(L, -1);
+    lua_pop(L, 1);
+    throw ScriptError(msg);
+  }
+  ScriptFunction fn(detail::MakeRef(L, -1), lua_topointer(L, -1));
+  lua_pop(L, 1);
+  return fn;
+}
+
 ScriptValue ScriptDomain::Execute(std::string_view code, std::string_view chunkName) {
   [[maybe_unused]] auto self = shared_from_this();  // the script may release the domain while it runs
   core_->EnsureCallable();

@@ -67,6 +67,9 @@ class ScriptDomain : public std::enable_shared_from_this<ScriptDomain> {
   // Runs the assembly's text chunk. ScriptError when it does not compile, is not text, or
   // raises an error while it runs.
   void LoadAssembly(std::string_view bytes, std::string_view chunkName = "assembly");
+  // Compiles the assembly's text chunk without running it; call the result to run it.
+  // ScriptError when it does not compile or is not text.
+  ScriptFunction CompileAssembly(std::string_view bytes, std::string_view chunkName = "assembly");
   // Runs a text chunk and gives its first result (tests and tools).
   ScriptValue Execute(std::string_view code, std::string_view chunkName = "chunk");
 

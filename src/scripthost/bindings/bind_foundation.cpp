@@ -1,0 +1,173 @@
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "foundation/file_utils.h"
+#include "foundation/global.h"
+#include "foundation/log_utils.h"
+#include "foundation/path_utils.h"
+#include "foundation/show_log.h"
+#include "foundation/string_utils.h"
+#include "foundation/time_line.h"
+#include "foundation/timer_manager.h"
+#include "foundation/tools.h"
+#include "platform/engine/color32.h"
+#include "scripthost/bindings/bindings.h"
+#include "scripthost/bindings/foundation_callbacks.h"
+
+namespace orlimet {
+
+using platform::script::ScriptDomain;
+using platform::script::TextOf;
+using platform::script::VarArgs;
+
+namespace {
+
+std::optional<std::string> OptionalText(const TextOf& t) {
+  return t.isNull ? std::nullopt : std::optional<std::string>(t.text);
+}
+
+void BindLogging(ScriptDomain& d) {
+  // The script's calls with one argument are redirected (they carry the script's stack
+  // trace); these bindings serve where no redirection is installed.
+  d.Class<LogUtils>("LogUtils")
+      .StaticFunction("Log", [](TextOf m) { LogUtils::Log(std::string_view(m.text)); })
+      .StaticFunction("LogWarning", [](TextOf m) { LogUtils::LogWarning(std::string_view(m.text)); })
+      .StaticFunction("LogError", [](TextOf m) { LogUtils::LogError(std::string_view(m.text)); })
+      .StaticFunction("LogException", [](TextOf m) { LogUtils::LogException(std::string_view(m.text)); });
+}
+
+void BindStrings(ScriptDomain& d) {
+  d.Class<StringUtils>("StringUtils")
+      .StaticFunction("LinkText",
+                      [](VarArgs<TextOf> parts) {
+                        std::vector<std::optional<std::string>> items;
+                        for (const auto& p : parts.items) items.push_back(OptionalText(p));
+                        return StringUtils::LinkText(items);
+                      })
+      .StaticFunction("AddText", [](std::string_view a, std::string_view b) { return StringUtils::AddText(a, b); })
+      .StaticFunction("FormatString",
+                      [](std::string_view target, VarArgs<TextOf> params) {
+                        std::vector<std::optional<std::string>> items;
+                        for (const auto& p : params.items) items.push_back(OptionalText(p));
+                        return StringUtils::FormatString(target, items);
+                      })
+      .StaticFunction("GetDivideText",
+                      [](std::string_view cur, std::string_view max) { return StringUtils::GetDivideText(cur, max); })
+      .StaticFunction("GetBracketsText", [](int cur, int max) { return StringUtils::GetBracketsText(cur, max); })
+      .StaticFunction("IsNumber", [](std::string_view s) { return StringUtils::IsNumber(s); })
+      .StaticFunction("TransformString", [](std::string_view s) { return StringUtils::TransformString(s); })
+      .StaticFunction("StringToInt", [](std::string_view s) { return StringUtils::StringToInt(s); })
+      .StaticFunction("StringToLong", [](std::string_view s) { return StringUtils::StringToLong(s); })
+      .StaticFunction("StringToFloat", [](std::string_view s) { return StringUtils::StringToFloat(s); });
+}
+
+void BindPathsAndFiles(ScriptDomain& d) {
+  d.Class<PathUtils>("PathUtils")
+      .StaticFunction("CombinePath", [](VarArgs<std::string> parts) { return PathUtils::CombinePath(parts.items); })
+      .StaticProperty("TempPath", [] { return PathUtils::TempPath(); })
+      .StaticProperty("StreamingAssetsWWWPath", [] { return PathUtils::StreamingAssetsWWWPath(); })
+      .StaticFunction("GetFileNameFormURL", [](std::string_view url) { return PathUtils::GetFileNameFormURL(url); })
+      .StaticFunction("GetFileNameFormURL",
+                      [](std::string_view url, bool suffix) { return PathUtils::GetFileNameFormURL(url, suffix); })
+      .StaticFunction("DirectoryCreate", [](std::string_view dir) { PathUtils::DirectoryCreate(dir); })
+      .StaticFunction("DirectoryCreate", [](std::string_view dir, bool recursive) { PathUtils::DirectoryCreate(dir, recursive); })
+      .StaticFunction("DirectoryDelete", [](std::string_view dir) { PathUtils::DirectoryDelete(dir); })
+      .StaticFunction("DirectoryDelete",
+                      [](std::string_view dir, bool recursive) { PathUtils::DirectoryDelete(dir, recursive); });
+  d.Class<FileUtils>("FileUtils")
+      .StaticFunction("ReadFileByBytes", [](std::string_view name) { return FileUtils::ReadFileByBytes(name); })
+      .StaticFunction("ReadFileByBytesFromLocal",
+                      [](std::string_view path) { return FileUtils::ReadFileByBytesFromLocal(path); })
+      .StaticFunction("ReadAllText", [](std::string_view path) { return FileUtils::ReadAllText(path); })
+      .StaticFunction("WriteAllText", [](std::string_view path, std::string_view text) { FileUtils::WriteAllText(path, text); })
+      .StaticFunction("WriteAllBytes",
+                      [](std::string_view path, std::optional<std::string> bytes) {
+                        FileUtils::WriteAllBytes(path, bytes ? std::optional<std::string_view>(*bytes) : std::nullopt);
+                      })
+      .StaticFunction("FileDelete", [](std::string_view name) { FileUtils::FileDelete(name); });
+}
+
+void BindTimers(ScriptDomain& d) {
+  d.delegateManager().RegisterDelegateConvertor<TimeLineAction>(
+      [](std::function<void(std::shared_ptr<TimeLine>)> f) {
+        return TimeLineAction([f = std::move(f)](TimeLine& line) { f(line.shared_from_this()); });
+      });
+  d.Class<TimeLine>("TimeLine")
+      .Property("LineId", &TimeLine::LineId)
+      .Property("Destroyed", &TimeLine::Destroyed)
+      .Property("CallbackInterval", &TimeLine::CallbackInterval, &TimeLine::SetCallbackInterval)
+      .Property("Countdown", &TimeLine::Countdown)
+      .Property("Clockwise", &TimeLine::Clockwise)
+      .Method("IsEnd", &TimeLine::IsEnd)
+      .Method("Pause", &TimeLine::Pause)
+      .Method("Reset", &TimeLine::Reset)
+      .Method("Destroy", &TimeLine::Destroy);
+  d.Class<TimerManager>("TimerManager")
+      .StaticFunction("Register",
+                      [](std::int64_t duration, TimeLineAction callback, bool useRealTime) {
+                        return TimerManager::Register(duration, std::move(callback), useRealTime);
+                      })
+      .StaticFunction("RegisterMsec",
+                      [](std::int64_t duration, TimeLineAction callback) {
+                        return TimerManager::RegisterMsec(duration, std::move(callback));
+                      })
+      .StaticFunction("RegisterPermanent",
+                      [](std::int32_t interval, std::function<void()> callback) {
+                        return TimerManager::RegisterPermanent(interval, std::move(callback));
+                      })
+      .StaticFunction("UnRegister",
+                      [](std::variant<std::shared_ptr<TimeLine>, std::uint64_t> line) {
+                        if (auto* l = std::get_if<std::shared_ptr<TimeLine>>(&line)) TimerManager::UnRegister(*l);
+                        else TimerManager::UnRegister(std::get<std::uint64_t>(line));
+                      })
+      .StaticFunction("Clear", [] { TimerManager::Clear(); });
+}
+
+void BindToolsAndGlobals(ScriptDomain& d) {
+  d.Class<platform::engine::Color32>("Color32")
+      .Field("r", &platform::engine::Color32::r)
+      .Field("g", &platform::engine::Color32::g)
+      .Field("b", &platform::engine::Color32::b)
+      .Field("a", &platform::engine::Color32::a);
+  d.Class<Tools>("Tools")
+      .StaticFunction("GetPlatformDefines", [] { return Tools::GetPlatformDefines(); })
+      .StaticFunction("IsPhoneNumberValid", [](std::string_view s) { return Tools::IsPhoneNumberValid(s); })
+      .StaticFunction("GetStringMd5", [](std::string_view s) { return Tools::GetStringMd5(s); })
+      .StaticFunction("GetRandom", [](int min, int max) { return Tools::GetRandom(min, max); })
+      .StaticFunction("GetTimeScale", [] { return Tools::GetTimeScale(); })
+      .StaticFunction("HexToColor", [](std::string_view hex) { return Tools::HexToColor(hex); })
+      .StaticFunction("GetGuidUI64", [] { return Tools::GetGuidUI64(); });
+  d.Class<Global>("Global")
+      .Constant("INVALID_SHORT", Global::INVALID_SHORT)
+      .Constant("INVALID_USHOT", Global::INVALID_USHOT)
+      .Constant("INVALID_INT", Global::INVALID_INT)
+      .Constant("INVALID_UINT", Global::INVALID_UINT)
+      .Constant("INVALID_LONG", Global::INVALID_LONG)
+      .Constant("INVALID_ULONG", Global::INVALID_ULONG)
+      .Constant("INVALID_FLOAT", Global::INVALID_FLOAT)
+      .Constant("SOCKET_FLAG", Global::SOCKET_FLAG)
+      .Constant("strPrepareSceneName", Global::strPrepareSceneName)
+      .Constant("strStartSceneName", Global::strStartSceneName)
+      .Constant("strResourceInfo", Global::strResourceInfo)
+      .Constant("strVersion", Global::strVersion)
+      .Constant("strMethod", Global::strMethod)
+      .Constant("strHotFixFileSuffix", Global::strHotFixFileSuffix);
+  d.Class<ShowLog>("ShowLog")
+      .StaticProperty("Singleton", [] { return SingletonTessel<ShowLog>::Singleton(); })
+      .Method("cachedGameObject", [](ShowLog& self) { return self.cachedGameObject(); });
+}
+
+}  // namespace
+
+void BindFoundation(ScriptDomain& d) {
+  BindLogging(d);
+  BindStrings(d);
+  BindPathsAndFiles(d);
+  BindTimers(d);
+  BindToolsAndGlobals(d);
+}
+
+}  // namespace orlimet

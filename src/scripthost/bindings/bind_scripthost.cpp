@@ -1,0 +1,114 @@
+#include <memory>
+#include <string>
+#include <variant>
+
+#include "platform/engine/object.h"
+#include "platform/engine/routine.h"
+#include "scripthost/bindings/bindings.h"
+#include "scripthost/client_message_dis_patcher.h"
+#include "scripthost/comparer_adapters.h"
+#include "scripthost/hot_fix_abs_class.h"
+#include "scripthost/method_manager.h"
+#include "scripthost/net_work_manager.h"
+
+namespace orlimet {
+
+using platform::engine::RoutineHandle;
+using platform::script::ScriptCoroutine;
+using platform::script::ScriptDomain;
+using platform::script::ScriptFunction;
+using platform::script::ScriptObject;
+
+namespace {
+
+void BindEngineObjects(ScriptDomain& d) {
+  using platform::engine::Component;
+  using platform::engine::GameObject;
+  d.Class<GameObject>("GameObject").Property("name", [](const GameObject& g) { return g.name(); });
+  d.Class<Component>("Component").Property("gameObject", [](const Component& c) { return c.gameObject(); });
+  d.Class<RoutineHandle>("Coroutine");
+}
+
+void BindMethodManager(ScriptDomain& d) {
+  d.Class<MethodManager>("MethodManager")
+      .StaticProperty("Singleton", [] { return MethodManager::Singleton(); })
+      .StaticFunction("GetResPath", [](std::string_view name) { return MethodManager::GetResPath(name); })
+      .Method("GetMethodName", [](MethodManager& m) { return m.GetMethodName(); })
+      .Method("GetNetWrokManager", [](MethodManager& m) { return m.GetNetWrokManager(); })
+      .Method("Clear", &MethodManager::Clear)
+      .Method("OnExitMethod", &MethodManager::OnExitMethod)
+      .Method("DoCoroutine", [](MethodManager& m, ScriptCoroutine routine) { return m.DoCoroutine(routine); })
+      .Method("StopCoroutine", [](MethodManager& m, std::variant<ScriptCoroutine, RoutineHandle> routine) {
+        if (auto* co = std::get_if<ScriptCoroutine>(&routine)) m.StopCoroutine(*co);
+        else m.StopCoroutine(std::get<RoutineHandle>(routine));
+      });
+}
+
+void BindEntryContract(ScriptDomain& d) {
+  // The base operations, for a script method that calls its base: they forward to the script
+  // object's adaptor, whose guard makes the base body empty.
+  d.Class<HotFixAbsClass>("HotFixAbsClass")
+      .Method("Instantiate", &HotFixAbsClass::Instantiate)
+      .Method("Awake", &HotFixAbsClass::Awake)
+      .Method("Start", &HotFixAbsClass::Start)
+      .Method("Update", &HotFixAbsClass::Update)
+      .Method("OnDestory", &HotFixAbsClass::OnDestory)
+      .Method("LateUpdate", &HotFixAbsClass::LateUpdate)
+      .Method("FixedUpdate", &HotFixAbsClass::FixedUpdate);
+  using Data = HotFixedObject::HotFixedData;
+  using Value = HotFixedObject::HotFixedValue;
+  d.Class<HotFixedObject>("HotFixedObject")
+      .Constructor<>()
+      .Field("hotFixedClassName", &HotFixedObject::hotFixedClassName)
+      .Field("datas", &HotFixedObject::datas)
+      .Field("values", &HotFixedObject::values);
+  d.Class<Data>("HotFixedObject.HotFixedData")
+      .Constructor<>()
+      .Field("objname", &Data::objname)
+      .Field("o", &Data::o)
+      .Field("compoent", &Data::compoent);
+  d.Class<Value>("HotFixedObject.HotFixedValue")
+      .Constructor<>()
+      .Field("strKey", &Value::strKey)
+      .Field("strValue", &Value::strValue);
+}
+
+void BindDispatcher(ScriptDomain& d) {
+  d.Class<ClientCallBackList>("ClientCallBackList")
+      .Method("Add",
+              [](ClientCallBackList& list, ScriptFunction fn) {
+                if (!fn) return;
+                auto listener = platform::script::ToCallback<ClientCallBackList::Listener>(fn);
+                list.Add(std::move(listener), fn.Identity());
+              })
+      .Method("Remove", [](ClientCallBackList& list, ScriptFunction fn) { return list.Remove(fn.Identity()); })
+      .Method("Clear", &ClientCallBackList::Clear)
+      .Property("Count", [](const ClientCallBackList& l) { return static_cast<int>(l.Count()); });
+  d.Class<ClientMessageDisPatcher>("ClientMessageDisPatcher")
+      .StaticProperty(
+          "Singleton", [] { return ClientMessageDisPatcher::Singleton; },
+          [](platform::engine::Handle<ClientMessageDisPatcher> h) { ClientMessageDisPatcher::Singleton = h; })
+      .Property("ClientCallBackAction",
+                [](ClientMessageDisPatcher& self) -> ClientCallBackList& { return self.ClientCallBackAction(); })
+      .Method("ClientCallBack", &ClientMessageDisPatcher::ClientCallBack);
+}
+
+void BindComparers(ScriptDomain& d) {
+  d.Class<IEqualityComparer<ScriptObject>>("IEqualityComparer")
+      .Method("Equals", &IEqualityComparer<ScriptObject>::Equals)
+      .Method("GetHashCode", &IEqualityComparer<ScriptObject>::GetHashCode);
+  d.Class<IComparer<ScriptObject>>("IComparer").Method("Compare", &IComparer<ScriptObject>::Compare);
+  d.Class<IComparable<ScriptObject>>("IComparable").Method("CompareTo", &IComparable<ScriptObject>::CompareTo);
+}
+
+}  // namespace
+
+void BindScriptHost(ScriptDomain& d) {
+  BindEngineObjects(d);
+  BindMethodManager(d);
+  BindEntryContract(d);
+  BindDispatcher(d);
+  BindComparers(d);
+}
+
+}  // namespace orlimet

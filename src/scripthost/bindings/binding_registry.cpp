@@ -1,0 +1,28 @@
+#include "foundation/type_registry.h"
+#include "platform/script/script_routine.h"
+#include "scripthost/bindings/bind_native.h"
+#include "scripthost/bindings/bindings.h"
+#include "scripthost/method_manager.h"
+
+namespace orlimet {
+
+namespace {
+
+class BindingRegistry : public IBindingRegistry {
+ public:
+  void Initialize(const std::shared_ptr<platform::script::ScriptDomain>& appDomain) override {
+    auto& d = *appDomain;
+    platform::script::BindRoutines(d);
+    BindFoundation(d);
+    BindScriptHost(d);
+    BindNative(d);
+  }
+};
+
+}  // namespace
+
+void RegisterScriptHost(TypeRegistry& registry) {
+  registry.RegisterClass<BindingRegistry>(std::string(MethodManager::kBindingRegistryName));
+}
+
+}  // namespace orlimet

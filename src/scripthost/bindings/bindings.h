@@ -1,0 +1,17 @@
+#pragma once
+// The generated binding registry: one Bind<Subsystem> function per file of this folder, each
+// binding every member of its subsystem that the script uses. A new subsystem adds its
+// function here and one line to BindingRegistry::Initialize (binding_registry.cpp).
+
+#include "platform/script/script_domain.h"
+
+namespace orlimet {
+
+void BindFoundation(platform::script::ScriptDomain& domain);
+void BindScriptHost(platform::script::ScriptDomain& domain);
+
+class TypeRegistry;
+// Registers the script host's classes found by name (the generated binding registry).
+void RegisterScriptHost(TypeRegistry& registry);
+
+}  // namespace orlimet

@@ -1,0 +1,80 @@
+#include "scripthost/client_app.h"
+
+#include "foundation/log_utils.h"
+#include "foundation/timer_manager.h"
+#include "scripthost/method_manager.h"
+
+namespace orlimet {
+
+using platform::script::ScriptValue;
+
+void ClientApp::Awake() {
+  auto manager = MethodManager::Singleton();
+  auto domain = manager ? manager->AppDomain() : nullptr;
+  if (!domain) {
+    LogUtils::LogError("Client App Init Error! method is null!");
+    return;
+  }
+  hotFixClass_ = domain->CreateInstance<HotFixAbsClass>(kEntryClassName);
+  if (!hotFixClass_) return;
+  auto data = std::make_shared<HotFixedObject::HotFixedData>();
+  data->o = gameObject();
+  data->compoent = platform::engine::HandleOf(static_cast<platform::engine::Component*>(this));
+  auto record = std::make_shared<HotFixedObject>();
+  record->hotFixedClassName = std::string(kEntryClassName);
+  record->datas = std::vector<std::shared_ptr<HotFixedObject::HotFixedData>>{data};
+  auto entry = hotFixClass_;  // stays alive while the script runs, whatever it destroys
+  entry->Instantiate(record);
+  entry->Awake();
+}
+
+void ClientApp::Start() {
+  if (auto entry = hotFixClass_) entry->Start();
+}
+
+void ClientApp::Update() {
+  // The timer service ticks after the entry's update even when that update fails: one
+  // failing script frame must not stop every timer. The failure still leaves the callback.
+  struct Tick {
+    ~Tick() {
+      if (auto timers = TimerManager::Singleton()) timers->Update();
+    }
+  } tick;
+  if (auto entry = hotFixClass_) entry->Update();
+}
+
+void ClientApp::LateUpdate() {
+  if (auto entry = hotFixClass_) entry->LateUpdate();
+}
+
+// Not the base's destruction: the next Singleton makes a fresh host and entry object.
+void ClientApp::OnDestroy() {
+  if (auto entry = hotFixClass_) entry->OnDestory();
+}
+
+ScriptValue ClientApp::ExecuteHotFixFunction(std::string_view namespaceAndClass, std::string_view functionName,
+                                             const std::optional<std::vector<ScriptValue>>& objList) {
+  if (!_hotFixObj) {
+    auto manager = MethodManager::Singleton();
+    auto domain = manager ? manager->AppDomain() : nullptr;
+    if (!domain) throw platform::script::NullReferenceError("ExecuteHotFixFunction: there is no script domain");
+    _hotFixObj = domain->CreateObject(namespaceAndClass);
+    _type = domain->FindClass(namespaceAndClass);
+  }
+  if (!_hotFixObj || !_type)
+    throw platform::script::NullReferenceError("ExecuteHotFixFunction: no script class " + std::string(namespaceAndClass));
+  int count = objList ? static_cast<int>(objList->size()) : 0;
+  auto method = _type->FindMethod(functionName, count);
+  if (!method) return {};
+  if (!objList) return method->InvokeWithResult(_hotFixObj);
+  switch (count) {
+    case 0: return method->InvokeWithResult(_hotFixObj);
+    case 1: return method->InvokeWithResult(_hotFixObj, (*objList)[0]);
+    case 2: return method->InvokeWithResult(_hotFixObj, (*objList)[0], (*objList)[1]);
+    case 3: return method->InvokeWithResult(_hotFixObj, (*objList)[0], (*objList)[1], (*objList)[2]);
+    case 4: return method->InvokeWithResult(_hotFixObj, (*objList)[0], (*objList)[1], (*objList)[2], (*objList)[3]);
+    default: throw platform::script::NotSupportedError("ExecuteHotFixFunction takes at most 4 arguments");
+  }
+}
+
+}  // namespace orlimet

@@ -1,0 +1,40 @@
+#pragma once
+// The process-wide host of the script's entry object "SharedLibary.ClientApp". Its per-frame
+// callback is also the one clock of the timer service.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "foundation/singleton_tessel.h"
+#include "platform/script/script_domain.h"
+#include "scripthost/hot_fix_abs_class.h"
+
+namespace orlimet {
+
+class ClientApp : public SingletonTessel<ClientApp> {
+ public:
+  static constexpr std::string_view kEntryClassName = "SharedLibary.ClientApp";
+
+  // Calls functionName of the script class namespaceAndClass on one object of it, made by the
+  // first call; later calls keep that object and class, whatever class they name.
+  platform::script::ScriptValue ExecuteHotFixFunction(std::string_view namespaceAndClass, std::string_view functionName,
+                                                      const std::optional<std::vector<platform::script::ScriptValue>>& objList);
+
+  const std::shared_ptr<HotFixAbsClass>& hotFixClass() const { return hotFixClass_; }
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void LateUpdate() override;
+  void OnDestroy() override;
+
+ private:
+  std::shared_ptr<HotFixAbsClass> hotFixClass_;
+  platform::script::ScriptObject _hotFixObj;
+  std::optional<platform::script::ScriptClass> _type;
+};
+
+}  // namespace orlimet

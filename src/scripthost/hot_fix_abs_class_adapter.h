@@ -1,0 +1,59 @@
+#pragma once
+// The host-side face of every script object whose class derives from HotFixAbsClass: each
+// contract operation goes to the script method of the same name and parameter count.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/script/script_domain.h"
+#include "scripthost/hot_fix_abs_class.h"
+
+namespace orlimet {
+
+class HotFixAbsClassAdapter {
+ public:
+  class Adaptor : public HotFixAbsClass, public platform::script::CrossBindingAdaptorObject {
+   public:
+    Adaptor() = default;
+    Adaptor(const std::shared_ptr<platform::script::ScriptDomain>& appdomain, platform::script::ScriptObject instance);
+
+    void Instantiate(std::shared_ptr<HotFixedObject> obj) override;
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestory() override;
+    void LateUpdate() override;
+    void FixedUpdate() override;
+    // The script's own text when its class defines ToString, else the script class's full name.
+    std::string ToString() const override;
+
+    platform::script::ScriptObject GetInstance() const override { return instance; }
+
+    platform::script::ScriptObject instance;
+    std::weak_ptr<platform::script::ScriptDomain> appdomain;
+
+   private:
+    using Method = std::optional<platform::script::ScriptMethod>;
+    void Forward(Method& method, bool& invoking, const char* name);
+
+    Method mAwakeVirtual;
+    bool isAwakeVirtualInvoking = false;
+    Method mInstantiateAbs;
+    Method mStartVirtual;
+    bool isStartVirtualInvoking = false;
+    Method mUpdateVirtual;
+    bool isUpdateVirtualInvoking = false;
+    Method mOnDestoryVirtual;
+    bool isOnDestoryVirtualInvoking = false;
+    Method mLateUpdateVirtual;
+    bool isLateUpdateVirtualInvoking = false;
+    Method mFixedUpdateVirtual;
+    bool isFixedUpdateVirtualInvoking = false;
+  };
+
+  // Registers the adaptor with the domain (HotFixAbsClass must be bound).
+  static bool Register(platform::script::ScriptDomain& domain);
+};
+
+}  // namespace orlimet

@@ -1,0 +1,235 @@
+#include "scripthost/method_manager.h"
+
+#include <filesystem>
+
+#include "build_settings.h"
+#include "foundation/file_utils.h"
+#include "foundation/log_utils.h"
+#include "foundation/manager_center.h"
+#include "foundation/path_utils.h"
+#include "foundation/string_utils.h"
+#include "foundation/tools.h"
+#include "foundation/type_registry.h"
+#include "platform/crypto/aes.h"
+#include "platform/crypto/ed25519.h"
+#include "platform/crypto/hex.h"
+#include "platform/engine/log.h"
+#include "platform/script/script_routine.h"
+#include "platform/tween/tween_engine.h"
+#include "scripthost/client_app.h"
+#include "scripthost/client_message_dis_patcher.h"
+#include "scripthost/comparer_adapters.h"
+#include "scripthost/hot_fix_abs_class_adapter.h"
+#include "scripthost/log_kel_redirection.h"
+#include "scripthost/net_work_manager.h"
+#include "startup/game_config.h"
+
+namespace orlimet {
+
+using platform::script::ScriptDomain;
+using platform::script::ScriptObject;
+
+namespace {
+
+// Characters of a UTF-8 text (not bytes): the length checks count characters.
+std::size_t CharCount(std::string_view s) {
+  std::size_t n = 0;
+  for (unsigned char c : s)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+// The bytes of the first n characters.
+std::string FirstChars(std::string_view s, std::size_t n) {
+  std::size_t i = 0;
+  std::size_t chars = 0;
+  while (i < s.size()) {
+    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
+      if (chars == n) break;
+      ++chars;
+    }
+    ++i;
+  }
+  return std::string(s.substr(0, i));
+}
+
+bool KeyAndIvAccepted(const std::optional<std::string>& key, const std::optional<std::string>& iv) {
+  if (!key) return false;
+  std::size_t keyChars = CharCount(*key);
+  if (keyChars != 16 && keyChars != 24 && keyChars != 32) return false;
+  return !(iv && !iv->empty() && CharCount(*iv) < 16);
+}
+
+std::string Decrypt(std::string_view bytes, const std::string& key, const std::optional<std::string>& iv) {
+  std::string ivBytes = (iv && !iv->empty()) ? *iv : FirstChars(key, 16);
+  // OpenSSL reads as many key and IV bytes as the cipher wants: the sizes are checked first.
+  if (key.size() != 16 && key.size() != 24 && key.size() != 32)
+    throw platform::crypto::AesError("the assembly key is not 16, 24 or 32 bytes");
+  if (ivBytes.size() != 16) throw platform::crypto::AesError("the initialisation vector is not 16 bytes");
+  return platform::crypto::AesCbcDecrypt(bytes, key, ivBytes);
+}
+
+}  // namespace
+
+MethodManager::MethodManager(std::shared_ptr<IMethodAdapter> adapter, std::string name) {
+  methodName = "";
+  mNetWorkManager = std::make_shared<NetWorkManager>();
+  if (!adapter) adapter = std::make_shared<DefaultMethodAdapter>();
+  methodName = std::move(name);
+  mMethodAdapter = std::move(adapter);
+}
+
+MethodManager::~MethodManager() = default;
+
+std::shared_ptr<MethodManager> MethodManager::Singleton() { return ManagerCenter::Singleton().Get<MethodManager>(); }
+
+MethodManager& MethodManager::Init() {
+  if (bInit) return *this;
+  // A local owner: the script may clear the domain while it loads.
+  auto domain = ScriptDomain::Create();
+  AppDomain_ = domain;
+  LoadHotFixAssembly(domain);
+  mNetWorkManager->Init(domain, methodName);
+  bInit = true;
+  return *this;
+}
+
+std::shared_ptr<NetWorkManager> MethodManager::GetNetWrokManager() const {
+  return AppDomain_ ? mNetWorkManager : nullptr;
+}
+
+void MethodManager::LoadHotFixAssembly(const std::shared_ptr<ScriptDomain>& domain) {
+  const std::string fileName = StringUtils::LinkText({methodName, ".bytes"});
+  const std::string path = GetResPath(fileName);
+  // Downloaded code runs only when the product's signing key vouches for it: the detached
+  // signature is resolved like the assembly and checked before anything is decrypted.
+  auto bytes = FileUtils::ReadFileByBytes(path);
+  if (!bytes || bytes->empty()) throw ScriptAssemblyError("the script assembly " + fileName + " could not be read");
+  auto signature = FileUtils::ReadFileByBytes(GetResPath(fileName + ".sig"));
+  if (!signature || signature->empty())
+    throw ScriptAssemblyError("the script assembly " + fileName + " has no signature");
+  auto publicKey = platform::crypto::HexDecode(build_settings::kScriptSigningPublicKeyHex);
+  if (!publicKey || !platform::crypto::Ed25519Verify(*bytes, *signature, *publicKey))
+    throw ScriptAssemblyError("the script assembly " + fileName + " is not signed by the product's signing key");
+  const std::optional<std::string> key = std::string(build_settings::kAssemblyKey);
+  const std::optional<std::string> iv = std::string(build_settings::kAssemblyIv);
+  if (!KeyAndIvAccepted(key, iv)) throw ScriptAssemblyError("the assembly key or IV setting has a wrong length");
+  std::optional<std::string> stream = Decrypt(*bytes, *key, iv);
+  bytes.reset();
+  // The chunk is compiled now and run once the domain is wired, so that its class
+  // declarations see every binding and adaptor.
+  auto chunk = domain->CompileAssembly(*stream, methodName);
+  stream.reset();
+  InitializeTarvix(domain);
+  chunk.Call();
+  OnHotFixLoaded(domain);
+}
+
+void MethodManager::InitializeTarvix(const std::shared_ptr<ScriptDomain>& domain) {
+  KelRedirection(domain);
+  auto info = TypeRegistry::Instance().FindClass(kBindingRegistryName);
+  std::shared_ptr<IBindingRegistry> registry;
+  if (info && info->construct) registry = TypeRegistry::As<IBindingRegistry>(*info, info->construct());
+  if (!registry)
+    throw InvalidOperationError("the generated binding registry " + std::string(kBindingRegistryName) +
+                                " is not registered");
+  registry->Initialize(domain);
+  mMethodAdapter->DelegaterRegister(domain.get());
+  CrossBindingAdaptorRegister(domain);
+}
+
+void MethodManager::KelRedirection(const std::shared_ptr<ScriptDomain>& domain) {
+  // The JSON mapper has no redirections of its own in this interpreter: the script's records
+  // are plain tables, which the bound mapper reads and writes directly.
+  LogRedirection::LogKelRedirection(*domain);
+}
+
+void MethodManager::CrossBindingAdaptorRegister(const std::shared_ptr<ScriptDomain>& domain) {
+  HotFixAbsClassAdapter::Register(*domain);
+  platform::script::RegisterRoutineAdaptor(*domain);
+  EqualityComparerAdapter<ScriptObject>::Register(*domain);
+  IComparerAdapter<ScriptObject>::Register(*domain);
+  IComparableAdapter<ScriptObject>::Register(*domain);
+  mMethodAdapter->CrossBindingAdaptorRegister(domain.get());
+}
+
+void MethodManager::OnHotFixLoaded(const std::shared_ptr<ScriptDomain>& domain) {
+  domain->debugService().StartDebugService(56000);
+  LogUtils::Log("Appdomain Loaded!");
+}
+
+platform::engine::RoutineHandle MethodManager::DoCoroutine(const platform::script::ScriptCoroutine& routine) {
+  auto host = SingletonTessel<ClientApp>::Singleton().Lock();
+  if (!host || !routine) return {};
+  auto handle = host->StartCoroutine(platform::script::MakeScriptRoutine(routine));
+  std::erase_if(mScriptRoutines, [](const auto& e) { return !e.second.Running(); });
+  if (handle.Running()) mScriptRoutines.emplace(routine.Identity(), handle);
+  return handle;
+}
+
+platform::engine::RoutineHandle MethodManager::DoCoroutine(std::string_view routineName) {
+  // The entry host has no routines of its own to start by name.
+  platform::engine::Debug::LogError("Coroutine '" + std::string(routineName) + "' couldn't be started!");
+  return {};
+}
+
+void MethodManager::StopCoroutine(const platform::script::ScriptCoroutine& routine) {
+  auto host = SingletonTessel<ClientApp>::Singleton().Lock();
+  if (!host || !routine) return;
+  auto [begin, end] = mScriptRoutines.equal_range(routine.Identity());
+  for (auto it = begin; it != end; ++it) host->StopCoroutine(it->second);
+  mScriptRoutines.erase(begin, end);
+}
+
+void MethodManager::StopCoroutine(const platform::engine::RoutineHandle& routine) {
+  auto host = SingletonTessel<ClientApp>::Singleton().Lock();
+  if (host) host->StopCoroutine(routine);
+}
+
+void MethodManager::StopCoroutine(std::string_view) {}
+
+void MethodManager::Clear() {
+  if (AppDomain_) AppDomain_->debugService().StopDebugService();
+  mNetWorkManager->Clear();
+  auto released = std::move(AppDomain_);
+  AppDomain_.reset();
+  methodName = "";
+  mScriptRoutines.clear();
+  // The state closes with its last owner (at once, or when the running script call returns).
+  released.reset();
+}
+
+void MethodManager::OnExitMethod() {
+  Clear();
+  platform::tween::TweenEngine::CancelAll();
+  if (auto dispatcher = ClientMessageDisPatcher::Singleton.Lock())
+    platform::engine::Object::Destroy(dispatcher->gameObject());
+  if (auto host = SingletonTessel<ClientApp>::Singleton().Lock()) platform::engine::Object::Destroy(host->gameObject());
+}
+
+std::string MethodManager::ResourcePath() {
+  auto mm = Singleton();
+  auto config = GameConfig::Singleton();
+  return PathUtils::CombinePath({PathUtils::ArchivePath(), mm ? std::string_view(mm->methodName) : std::string_view(),
+                                 config ? config->LocalVersion() : std::string()});
+}
+
+std::string MethodManager::GetResPath(std::string_view name) {
+  std::string candidate = PathUtils::CombinePath({ResourcePath(), name});
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
+  auto mm = Singleton();
+  return PathUtils::CombinePath({PathUtils::StreamingAssetsWWWPath(),
+                                 mm ? std::string_view(mm->methodName) : std::string_view(),
+                                 Tools::GetPlatformDefines(), name});
+}
+
+std::optional<std::string> MethodManager::AesDecrypt(std::string_view inFile, const std::optional<std::string>& key,
+                                                     const std::optional<std::string>& iv) {
+  if (!KeyAndIvAccepted(key, iv)) return std::nullopt;  // refused before the file is read
+  auto bytes = FileUtils::ReadFileByBytes(inFile);
+  if (!bytes || bytes->empty()) return std::nullopt;
+  return Decrypt(*bytes, *key, iv);
+}
+
+}  // namespace orlimet
