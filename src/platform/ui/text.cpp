@@ -22,8 +22,8 @@ void Text::SetAlignment(TextAnchor a) {
   SetVerticesDirty();
 }
 
-void Text::SetFont(std::shared_ptr<Font> f) {
-  if (!f) f = Font::Default();
+void Text::SetFont(std::shared_ptr<engine::Font> f) {
+  if (!f) f = engine::Font::Default();
   if (f == font_) return;
   font_ = std::move(f);
   SetAllDirty();

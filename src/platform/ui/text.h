@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/font.h"
+#include "platform/engine/font.h"
 #include "platform/ui/graphic.h"
 
 namespace platform::ui {
@@ -24,14 +24,14 @@ class Text : public Graphic {
   TextAnchor alignment() const { return alignment_; }
   void SetAlignment(TextAnchor a);
   // Never null: a text without a font of its own uses the built-in one.
-  const std::shared_ptr<Font>& font() const { return font_; }
-  void SetFont(std::shared_ptr<Font> f);
+  const std::shared_ptr<engine::Font>& font() const { return font_; }
+  void SetFont(std::shared_ptr<engine::Font> f);
 
  private:
   std::string text_;
   int fontSize_ = 14;
   TextAnchor alignment_ = TextAnchor::UpperLeft;
-  std::shared_ptr<Font> font_ = Font::Default();
+  std::shared_ptr<engine::Font> font_ = engine::Font::Default();
 };
 
 }  // namespace platform::ui
