@@ -1,0 +1,80 @@
+#pragma once
+// Asks the version server what this installation should do (offer a new installable
+// version, or bring the hot-fix resources up to date) and runs the hot-fix download: the
+// changed files one after the other, each written into the resource folder and recorded in
+// the local resource list at once, then the new app version. Fail-open: whatever goes wrong
+// with the check, the caller hears "nothing to do".
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "foundation/i_manager.h"
+#include "startup/res_info.h"
+#include "startup/resource_data.h"
+#include "startup/update_data.h"
+
+namespace orlimet {
+
+class DownLoadManager;
+
+class VersionUpgradeManager : public IManager, public std::enable_shared_from_this<VersionUpgradeManager> {
+ public:
+  using UpdateList = std::vector<std::shared_ptr<UpdateData>>;
+  using SuccessedAction = std::function<void()>;
+  // The URL of the file that failed; empty when no download could start.
+  using FailedAction = std::function<void(const std::string& url)>;
+  using ProgressAction = std::function<void(float fraction)>;
+
+  // Loads the local resource list of the method manager's product.
+  VersionUpgradeManager();
+
+  static std::shared_ptr<VersionUpgradeManager> Singleton();
+
+  // Sends the check; updateAction is called exactly once, later, on the main thread: true
+  // when usable entries were stored, false in every other case.
+  void ReqUpdateInfo(std::function<void(bool)> updateAction);
+  // hotfix false: the first installable version (type 1 or 2), which also sets
+  // HaveNewVersion; true: the first hot-fix (type 3) of the app's main version. Null when
+  // there is none.
+  std::shared_ptr<UpdateData> GetUpdate(bool hotfix);
+  bool HaveNewVersion() const { return haveNewVersion_; }
+  void SetUpdateInfo(std::optional<UpdateList> updateInfos) { mUpdateInfos = std::move(updateInfos); }
+
+  // The server entries to download, in list order: those the local list lacks or lists with
+  // another digest (letter case ignored).
+  ResInfoQueuePtr GetNeedUpdate(const std::vector<ResInfo>& infos) const;
+  // Downloads the queue one file at a time; for a present queue exactly one of successed and
+  // failed follows, progress any number of times before.
+  void UpdateResource(ResInfoQueuePtr resInfos, const std::string& version, SuccessedAction successed,
+                      FailedAction failed, ProgressAction progress);
+
+  ResourceData& datas() { return datas_; }
+  void UnInit() override {}
+
+  static constexpr std::string_view mUpdateInterfaceName = "/student/version/check";
+
+ private:
+  static constexpr std::string_view mSystemName = "android";
+  static constexpr int mPlatformDef = 1;
+
+  void OnAnswer(const std::string& text, const std::function<void(bool)>& updateAction);
+  void DownLoadResource(const std::shared_ptr<DownLoadManager>& downLoad, const std::string& baseUrl,
+                        const ResInfoQueuePtr& resInfos, std::int64_t size, const std::string& version);
+  void OnUpdateSuccessed(const std::string& version);
+  void ReportFailure(const std::string& url);
+
+  ResourceData datas_;
+  std::optional<UpdateList> mUpdateInfos;
+  FailedAction mFailedAction;
+  SuccessedAction mSuccessedAction;
+  ProgressAction mProgressAction;
+  std::int64_t mDownLoadedSize = 0;
+  bool haveNewVersion_ = false;
+};
+
+}  // namespace orlimet

@@ -1,0 +1,393 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "foundation/log_utils.h"
+#include "foundation/manager_center.h"
+#include "platform/crypto/md5.h"
+#include "platform/dispatch/main_thread_dispatcher.h"
+#include "platform/engine/file_io.h"
+#include "platform/engine/prefs.h"
+#include "platform/http/http_manager.h"
+#include "scripthost/method_manager.h"
+#include "startup/down_load_manager.h"
+#include "startup/game_config.h"
+#include "startup/version_upgrade_manager.h"
+#include "support/engine_fixture.h"
+#include "support/loopback_http_server.h"
+
+using namespace orlimet;
+using namespace std::chrono_literals;
+using platform::http::HTTPManager;
+using testing_support::HttpReply;
+using testing_support::LoopbackHttpServer;
+using testing_support::RunFramesUntil;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Md5(const std::string& s, bool upper = false) { return platform::crypto::Md5Hex(s, upper); }
+
+std::shared_ptr<UpdateData> Entry(int type, std::string version, std::string resourceUrl = "") {
+  auto e = std::make_shared<UpdateData>();
+  e->updateType = type;
+  e->version = std::move(version);
+  e->resourceUrl = std::move(resourceUrl);
+  return e;
+}
+
+class VersionUpgradeManagerTest : public testing_support::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    HTTPManager::ResetForTests();
+    platform::dispatch::MainThreadDispatcher::Instance().ResetForTests();
+    HTTPManager::RegisterFrameService(*player);
+    platform::dispatch::MainThreadDispatcher::Initialize(player.get());
+    ManagerCenter::ResetForTests();
+    resources = persistent->path() / "archive" / "Orlimet" / "1.2";
+    Configure("Vesta");
+    ManagerCenter::Singleton().Add(std::make_shared<MethodManager>(nullptr, "Orlimet"));
+    ManagerCenter::Singleton().Add(std::make_shared<DownLoadManager>());
+  }
+  void TearDown() override {
+    HTTPManager::ResetForTests();
+    platform::dispatch::MainThreadDispatcher::Instance().ResetForTests();
+    ManagerCenter::ResetForTests();
+    server.Stop();
+    EngineTest::TearDown();
+  }
+
+  void Configure(const std::string& model) {
+    WriteFile(packaged->path() / "Orlimet/Config/game.json",
+              R"({"version":"1.2","apiUrl":")" + server.Url("") + R"(","showLogFlag":"false","env":"test","model":")" +
+                  model + R"("})");
+    ManagerCenter::Singleton().Add(std::make_shared<GameConfig>("Orlimet"));
+  }
+
+  std::shared_ptr<VersionUpgradeManager> NewManager() {
+    auto m = std::make_shared<VersionUpgradeManager>();
+    ManagerCenter::Singleton().Add(m);
+    return m;
+  }
+
+  // Runs one check against the given answer; the result it reported.
+  std::optional<bool> Check(VersionUpgradeManager& m, const HttpReply& answer) {
+    server.Route("/student/version/check", answer);
+    int calls = 0;
+    std::optional<bool> result;
+    m.ReqUpdateInfo([&](bool found) {
+      ++calls;
+      result = found;
+    });
+    EXPECT_TRUE(RunFramesUntil(*player, [&] { return calls > 0; }));
+    Frames(2);
+    EXPECT_EQ(calls, 1);
+    return result;
+  }
+
+  LoopbackHttpServer server;
+  fs::path resources;
+};
+
+TEST_F(VersionUpgradeManagerTest, CheckRequestCarriesTheFixedQueryAndABodyInMemberOrder) {
+  struct Case {
+    const char* name;
+    std::string model;
+    std::map<std::string, std::string> prefs;
+    std::string body;
+  } cases[] = {
+      {"first start", "Vesta", {}, R"({"platform":1,"device":"Desktop PC","version":"1.2.0.0"})"},
+      {"inside a host app", "native", {}, R"({"platform":1,"device":"Desktop PC","version":"1.2.0.0","category":2})"},
+      {"stored user",
+       "Vesta",
+       {{"Orlimet.SystemPrefs", R"({"lastUserId":1234})"}, {"Orlimet.UserPrefs1234", R"({"account":"x"})"}},
+       R"({"mobile":"x","platform":1,"device":"Desktop PC","version":"1.2.0.0"})"},
+      {"user id as text",
+       "Vesta",
+       {{"Orlimet.SystemPrefs", R"({"lastUserId":"u7","other":1})"}, {"Orlimet.UserPrefsu7", R"({"account":"138"})"}},
+       R"({"mobile":"138","platform":1,"device":"Desktop PC","version":"1.2.0.0"})"},
+      {"system prefs not JSON", "Vesta", {{"Orlimet.SystemPrefs", "{not json"}},
+       R"({"platform":1,"device":"Desktop PC","version":"1.2.0.0"})"},
+      {"empty account",
+       "Vesta",
+       {{"Orlimet.SystemPrefs", R"({"lastUserId":5})"}, {"Orlimet.UserPrefs5", R"({"account":""})"}},
+       R"({"platform":1,"device":"Desktop PC","version":"1.2.0.0"})"},
+  };
+  HttpReply empty;
+  empty.body = R"({"code":0,"data":[]})";
+  std::size_t n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::engine::PlayerPrefs::DeleteAll();
+    for (const auto& [k, v] : c.prefs) platform::engine::PlayerPrefs::SetString(k, v);
+    Configure(c.model);
+    auto m = NewManager();
+    EXPECT_EQ(Check(*m, empty), false);
+    auto seen = server.Requests();
+    ASSERT_EQ(seen.size(), ++n);
+    EXPECT_EQ(seen.back().method, "POST");
+    EXPECT_EQ(seen.back().path, "/student/version/check");
+    EXPECT_EQ(seen.back().query, "version=2.2.0&platform=orb&system=android");
+    EXPECT_EQ(seen.back().Header("Content-Type").value_or(""), "application/json");
+    EXPECT_EQ(seen.back().body, c.body);
+  }
+}
+
+TEST_F(VersionUpgradeManagerTest, AnswersAreUsedOnlyWhenTheyCarryEntries) {
+  auto m = NewManager();
+  auto answer = [](int status, std::string body) {
+    HttpReply r;
+    r.status = status;
+    r.body = std::move(body);
+    return r;
+  };
+  const std::string both =
+      R"({"code":1,"msg":"whatever","data":[{"updateType":3,"version":"1.3.0.1","resourceUrl":"http://x/a/"},)"
+      R"({"updateType":2,"launchType":0,"version":"1.3.0.0","setupUrl":"http://x/setup","dec":"notes","extra":true},)"
+      R"(null,{"updateType":3,"version":"1.2.9.9","resourceUrl":"http://x/res/list.json"}],"more":{}})";
+  EXPECT_EQ(Check(*m, answer(200, both)), true);
+  auto hotfix = m->GetUpdate(true);
+  ASSERT_TRUE(hotfix);
+  EXPECT_EQ(hotfix->version, "1.2.9.9");  // the other main version is passed over
+  EXPECT_FALSE(m->HaveNewVersion());
+  auto release = m->GetUpdate(false);
+  ASSERT_TRUE(release);
+  EXPECT_EQ(release->setupUrl, "http://x/setup");
+  EXPECT_EQ(release->dec, "notes");
+  EXPECT_TRUE(m->HaveNewVersion());
+
+  // Unusable answers report false and keep the entries of the last usable one.
+  struct Case {
+    const char* name;
+    HttpReply reply;
+  } unusable[] = {
+      {"no entries", answer(200, R"({"code":0,"msg":"ok","data":[]})")},
+      {"no data member", answer(200, R"({"code":0})")},
+      {"malformed", answer(200, R"({"data":[{"updateType":)")},
+      {"wrong type", answer(200, R"({"data":[{"updateType":"3"}]})")},
+      {"null", answer(200, "null")},
+      {"server error", answer(500, R"({"data":[{"updateType":2}]})")},
+  };
+  for (const auto& c : unusable) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Check(*m, c.reply), false);
+    ASSERT_TRUE(m->GetUpdate(true));
+    EXPECT_EQ(m->GetUpdate(true)->version, "1.2.9.9");
+  }
+
+  // Entries that are neither kind are stored, but neither selection finds them.
+  EXPECT_EQ(Check(*m, answer(200, R"({"data":[{"updateType":0},{"updateType":4}]})")), true);
+  EXPECT_FALSE(m->GetUpdate(true));
+  EXPECT_FALSE(m->GetUpdate(false));
+}
+
+TEST_F(VersionUpgradeManagerTest, UnreachableServerIsNothingToDo) {
+  {
+    LoopbackHttpServer gone;
+    WriteFile(packaged->path() / "Orlimet/Config/game.json",
+              R"({"version":"1.2","apiUrl":")" + gone.Url("") + R"(","showLogFlag":"false","env":"","model":""})");
+  }
+  ManagerCenter::Singleton().Add(std::make_shared<GameConfig>("Orlimet"));
+  auto m = NewManager();
+  int calls = 0;
+  bool found = true;
+  m->ReqUpdateInfo([&](bool f) {
+    ++calls;
+    found = f;
+  });
+  ASSERT_TRUE(RunFramesUntil(*player, [&] { return calls > 0; }));
+  EXPECT_FALSE(found);
+
+  // An address that is no URI at all: the same answer, in a later frame.
+  WriteFile(packaged->path() / "Orlimet/Config/game.json",
+            R"({"version":"1.2","apiUrl":"no server here","showLogFlag":"false","env":"","model":""})");
+  ManagerCenter::Singleton().Add(std::make_shared<GameConfig>("Orlimet"));
+  calls = 0;
+  found = true;
+  m->ReqUpdateInfo([&](bool f) {
+    ++calls;
+    found = f;
+  });
+  EXPECT_EQ(calls, 0);
+  ASSERT_TRUE(RunFramesUntil(*player, [&] { return calls > 0; }));
+  EXPECT_FALSE(found);
+}
+
+TEST_F(VersionUpgradeManagerTest, DifferenceByNameAndDigestIgnoringCase) {
+  WriteFile(packaged->path() / "Orlimet/Android/version.json",
+            R"([{"name":"a.bytes","md5":"abcdef","size":1},{"name":"ui/main.ab","md5":"111","size":2},)"
+            R"({"name":"gone.txt","md5":"9","size":3},{"name":"a.bytes","md5":"shadowed","size":4}])");
+  auto m = NewManager();
+  ASSERT_TRUE(m->datas().ResourceDatas());
+  std::vector<ResInfo> server = {{"a.bytes", "ABCDEF", 10}, {"ui/main.ab", "222", 20}, {"new/x.bin", "333", 30},
+                                 {"UI/MAIN.AB", "111", 40}};
+  auto queue = m->GetNeedUpdate(server);
+  ASSERT_TRUE(queue);
+  std::vector<std::string> names;
+  for (const auto& e : *queue) names.push_back(e.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"ui/main.ab", "new/x.bin", "UI/MAIN.AB"}));
+
+  // No list on the device at all: everything is downloaded.
+  fs::remove(packaged->path() / "Orlimet/Android/version.json");
+  auto bare = NewManager();
+  EXPECT_FALSE(bare->datas().ResourceDatas());
+  EXPECT_EQ(bare->GetNeedUpdate(server)->size(), server.size());
+}
+
+class HotFixDownloadTest : public VersionUpgradeManagerTest {
+ protected:
+  void SetUp() override {
+    VersionUpgradeManagerTest::SetUp();
+    WriteFile(packaged->path() / "Orlimet/Android/version.json", R"([{"name":"old.bin","md5":"AA","size":5}])");
+    manager = NewManager();
+  }
+
+  void Serve(const std::string& name, const std::string& body) {
+    HttpReply r;
+    r.body = body;
+    server.Route("/res/" + name, r);
+  }
+
+  struct Run {
+    int successes = 0;
+    int failures = 0;
+    std::string failedUrl = "<none>";
+    std::vector<float> progress;
+    int ends() const { return successes + failures; }
+  };
+
+  void Start(std::vector<ResInfo> files, Run& run, const std::string& version = "1.2.7.15") {
+    auto queue = std::make_shared<ResInfoQueue>(files.begin(), files.end());
+    manager->UpdateResource(
+        queue, version, [&run] { ++run.successes; },
+        [&run](const std::string& url) {
+          ++run.failures;
+          run.failedUrl = url;
+        },
+        [&run](float f) { run.progress.push_back(f); });
+  }
+
+  void Finish(Run& run) {
+    ASSERT_TRUE(RunFramesUntil(*player, [&] { return run.ends() > 0; }));
+    Frames(3);
+    EXPECT_EQ(run.ends(), 1);
+  }
+
+  std::string Read(const fs::path& p) { return platform::engine::ReadWholeFile(p.string()).value_or("<missing>"); }
+
+  std::shared_ptr<VersionUpgradeManager> manager;
+};
+
+TEST_F(HotFixDownloadTest, FilesAreWrittenAndRecordedOneByOneThenTheVersion) {
+  const std::string a = std::string(100, 'a'), b = std::string(300, 'b');
+  Serve("ui/main.ab", a);
+  Serve("b.bin", b);
+  manager->SetUpdateInfo(VersionUpgradeManager::UpdateList{Entry(3, "1.2.7.15", server.Url("/res/list.json"))});
+  const std::string versionBefore = GameConfig::Singleton()->Version();
+  Run run;
+  Start({{"ui/main.ab", Md5(a, true), 100}, {"b.bin", Md5(b), 300}}, run);
+  Finish(run);
+
+  EXPECT_EQ(run.successes, 1);
+  EXPECT_EQ(Read(resources / "ui/main.ab"), a);
+  EXPECT_EQ(Read(resources / "b.bin"), b);
+  EXPECT_EQ(Read(resources / "version.json"),
+            R"([{"name":"old.bin","md5":"AA","size":5},{"name":"ui/main.ab","md5":")" + Md5(a, true) +
+                R"(","size":100},{"name":"b.bin","md5":")" + Md5(b) + R"(","size":300}])");
+  EXPECT_EQ(versionBefore, "1.2.0.0");
+  EXPECT_EQ(Read(resources / "serverVersion"), "1.2.7.15");
+  EXPECT_EQ(GameConfig::Singleton()->Version(), "1.2.7.15");
+  auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].path, "/res/ui/main.ab");
+  EXPECT_EQ(requests[1].path, "/res/b.bin");
+  // Progress counts the finished first file: the second reports (100 + received) / 400.
+  ASSERT_FALSE(run.progress.empty());
+  EXPECT_FLOAT_EQ(run.progress.back(), 1.0f);
+  for (std::size_t i = 1; i < run.progress.size(); ++i) EXPECT_LE(run.progress[i - 1], run.progress[i]);
+  EXPECT_NE(std::find(run.progress.begin(), run.progress.end(), 0.25f), run.progress.end());
+}
+
+TEST_F(HotFixDownloadTest, AFailedFileStopsTheRunAndKeepsWhatWasDone) {
+  const std::string one = "first file", three = "third file";
+  Serve("1.bin", one);
+  Serve("3.bin", three);  // the second is missing on the server
+  manager->SetUpdateInfo(VersionUpgradeManager::UpdateList{Entry(3, "1.2.7.15", server.Url("/res/list.json"))});
+  Run run;
+  Start({{"1.bin", Md5(one), 10}, {"2.bin", "00", 10}, {"3.bin", Md5(three), 10}}, run);
+  Finish(run);
+  EXPECT_EQ(run.failures, 1);
+  EXPECT_EQ(run.failedUrl, server.Url("/res/2.bin"));
+  EXPECT_EQ(Read(resources / "1.bin"), one);
+  EXPECT_FALSE(fs::exists(resources / "3.bin"));
+  EXPECT_NE(Read(resources / "version.json").find(R"("name":"1.bin")"), std::string::npos);
+  EXPECT_FALSE(fs::exists(resources / "serverVersion"));
+  EXPECT_EQ(GameConfig::Singleton()->Version(), "1.2.0.0");
+  // The next difference asks only for what is left.
+  auto left = manager->GetNeedUpdate({{"1.bin", Md5(one), 10}, {"2.bin", "00", 10}, {"3.bin", Md5(three), 10}});
+  EXPECT_EQ(left->size(), 2u);
+}
+
+TEST_F(HotFixDownloadTest, DamagedOrUnsafeFilesAreNeverInstalled) {
+  Serve("x.bin", "the bytes that came");
+  manager->SetUpdateInfo(VersionUpgradeManager::UpdateList{Entry(3, "1.2.7.15", server.Url("/res/list.json"))});
+  struct Case {
+    ResInfo file;
+    std::string failedUrl;
+  } cases[] = {
+      {{"x.bin", Md5("the bytes that were listed"), 19}, server.Url("/res/x.bin")},
+      {{"../../escape.bin", "00", 1}, server.Url("/res/../../escape.bin")},
+      {{"/etc/passwd", "00", 1}, server.Url("/res/etc/passwd")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file.name);
+    Run run;
+    Start({c.file}, run);
+    Finish(run);
+    EXPECT_EQ(run.failures, 1);
+    EXPECT_EQ(run.failedUrl, c.failedUrl);
+  }
+  EXPECT_FALSE(fs::exists(resources / "x.bin"));
+  EXPECT_FALSE(fs::exists(persistent->path() / "archive" / "escape.bin"));
+  EXPECT_FALSE(fs::exists(resources / "version.json"));
+  EXPECT_EQ(server.Requests().size(), 1u);  // the unsafe names were never asked for
+}
+
+TEST_F(HotFixDownloadTest, EmptyQueueAndMissingHotFixEntry) {
+  Run none;
+  Start({}, none);
+  Finish(none);
+  EXPECT_EQ(none.failures, 1);
+  EXPECT_EQ(none.failedUrl, "");
+
+  manager->SetUpdateInfo(VersionUpgradeManager::UpdateList{Entry(3, "1.2.8.20", server.Url("/res/list.json"))});
+  Run empty;
+  Start({}, empty, "1.2.8.20");
+  EXPECT_EQ(empty.successes, 1);  // at once: there is nothing to fetch
+  EXPECT_EQ(Read(resources / "serverVersion"), "1.2.8.20");
+
+  int calls = 0;
+  manager->UpdateResource(nullptr, "1.2.9.9", [&] { ++calls; }, [&](const std::string&) { ++calls; }, nullptr);
+  Frames(2);
+  EXPECT_EQ(calls, 0);
+}
+
+TEST_F(HotFixDownloadTest, LocalListIsReadFromTheResourceFolderFirst) {
+  WriteFile(resources / "version.json", R"([{"name":"downloaded.bin","md5":"DD","size":1}])");
+  auto m = NewManager();
+  ASSERT_TRUE(m->datas().ResourceDatas());
+  ASSERT_EQ(m->datas().ResourceDatas()->size(), 1u);
+  EXPECT_EQ(m->datas().ResourceDatas()->front().name, "downloaded.bin");
+
+  LogUtils::showLogFlag = true;
+  struct Restore {
+    ~Restore() { LogUtils::showLogFlag = false; }
+  } restore;
+  WriteFile(resources / "version.json", R"([{"name":"cut)");
+  auto cut = NewManager();
+  EXPECT_FALSE(cut->datas().ResourceDatas());
+  EXPECT_FALSE(log->Containing("Load version file error!").empty());
+}
+
+}  // namespace
