@@ -1,0 +1,115 @@
+#include "script_host_fixture.h"
+
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+
+#include <stdexcept>
+
+#include "build_settings.h"
+#include "foundation/log_utils.h"
+#include "foundation/manager_center.h"
+#include "foundation/timer_manager.h"
+#include "foundation/type_registry.h"
+#include "platform/dispatch/main_thread_dispatcher.h"
+#include "platform/tween/tween_engine.h"
+#include "scripthost/bindings/bindings.h"
+#include "scripthost/client_app.h"
+#include "scripthost/client_message_dis_patcher.h"
+#include "startup/game_config.h"
+
+namespace scripthost_test {
+
+using namespace orlimet;
+
+Packed PackScript(const std::string& lua) {
+  const std::string key = build_settings::kAssemblyKey;
+  const std::string iv = build_settings::kAssemblyIv;
+  EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+  std::string out(lua.size() + 16, '\0');
+  int n1 = 0, n2 = 0;
+  EVP_EncryptInit_ex(ctx, EVP_aes_256_cbc(), nullptr, reinterpret_cast<const unsigned char*>(key.data()),
+                     reinterpret_cast<const unsigned char*>(iv.data()));
+  EVP_EncryptUpdate(ctx, reinterpret_cast<unsigned char*>(out.data()), &n1,
+                    reinterpret_cast<const unsigned char*>(lua.data()), static_cast<int>(lua.size()));
+  EVP_EncryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(out.data()) + n1, &n2);
+  EVP_CIPHER_CTX_free(ctx);
+  out.resize(static_cast<size_t>(n1 + n2));
+
+  FILE* f = std::fopen(ORLIMET_SOURCE_DIR "/config/demo-script-signing.pem", "rb");
+  if (!f) throw std::runtime_error("no demo signing key");
+  EVP_PKEY* pkey = PEM_read_PrivateKey(f, nullptr, nullptr, nullptr);
+  std::fclose(f);
+  EVP_MD_CTX* md = EVP_MD_CTX_new();
+  size_t len = 64;
+  std::string sig(64, '\0');
+  EVP_DigestSignInit(md, nullptr, nullptr, nullptr, pkey);
+  EVP_DigestSign(md, reinterpret_cast<unsigned char*>(sig.data()), &len,
+                 reinterpret_cast<const unsigned char*>(out.data()), out.size());
+  EVP_MD_CTX_free(md);
+  EVP_PKEY_free(pkey);
+  return {out, sig};
+}
+
+void ScriptHostTest::SetUp() {
+  EngineTest::SetUp();
+  ManagerCenter::ResetForTests();
+  LogUtils::ResetForTests();
+  SingletonTessel<ClientApp>::ResetForTests();
+  ClientMessageDisPatcher::Singleton = {};
+  platform::dispatch::MainThreadDispatcher::Instance().ResetForTests();
+  platform::dispatch::MainThreadDispatcher::Initialize(player.get());
+  platform::engine::Application::Settings().isDebugBuild = true;
+  RegisterScriptHost(TypeRegistry::Instance());
+  WriteFile(packaged->path() / "Orlimet" / "Config" / "game.json",
+            R"({"version":"1.2","apiUrl":"http://127.0.0.1:1","showLogFlag":"true","env":"test","model":"Vesta"})");
+  ManagerCenter::Singleton().Add(std::make_shared<TimerManager>());
+}
+
+void ScriptHostTest::TearDown() {
+  player.reset();  // destroys the hosts while the registry still holds the managers
+  ManagerCenter::ResetForTests();
+  SingletonTessel<ClientApp>::ResetForTests();
+  ClientMessageDisPatcher::Singleton = {};
+  platform::dispatch::MainThreadDispatcher::Instance().ResetForTests();
+  LogUtils::ResetForTests();
+  EngineTest::TearDown();
+}
+
+std::string ScriptHostTest::PackagedPath(const std::string& name) const {
+  return (packaged->path() / "Orlimet" / "Android" / name).string();
+}
+
+std::string ScriptHostTest::DownloadedPath(const std::string& name) const {
+  return (persistent->path() / "archive" / "Orlimet" / "1.2" / name).string();
+}
+
+void ScriptHostTest::InstallPackaged(const Packed& p) {
+  WriteFile(PackagedPath("Orlimet.bytes"), p.bytes);
+  WriteFile(PackagedPath("Orlimet.bytes.sig"), p.signature);
+}
+
+void ScriptHostTest::InstallDownloaded(const Packed& p) {
+  WriteFile(DownloadedPath("Orlimet.bytes"), p.bytes);
+  WriteFile(DownloadedPath("Orlimet.bytes.sig"), p.signature);
+}
+
+std::shared_ptr<MethodManager> ScriptHostTest::RegisterManager() {
+  auto mm = std::make_shared<MethodManager>(nullptr, "Orlimet");
+  ManagerCenter::Singleton().Add(mm);
+  if (!GameConfig::Singleton()) ManagerCenter::Singleton().Add(std::make_shared<GameConfig>("Orlimet"));
+  return mm;
+}
+
+std::shared_ptr<MethodManager> ScriptHostTest::InitScript(const std::string& lua) {
+  InstallPackaged(PackScript(lua));
+  auto mm = RegisterManager();
+  mm->Init();
+  return mm;
+}
+
+platform::script::ScriptValue ScriptHostTest::Global(const std::string& path) const {
+  auto mm = MethodManager::Singleton();
+  return mm && mm->AppDomain() ? mm->AppDomain()->Global(path) : platform::script::ScriptValue();
+}
+
+}  // namespace scripthost_test
