@@ -10,7 +10,8 @@
 namespace platform::engine {
 
 namespace {
-Player* gCurrent = nullptr;
+// Read from Java and I/O threads that post messages while a player comes and goes.
+std::atomic<Player*> gCurrent{nullptr};
 constexpr int kMaxFixedStepsPerFrame = 10;
 }  // namespace
 
@@ -61,10 +62,11 @@ Player::~Player() {
   scene_.Sweep();
   routines_.clear();
   if (logSubscription_) LogStream::Instance().Unsubscribe(logSubscription_);
-  if (gCurrent == this) gCurrent = nullptr;
+  Player* self = this;
+  gCurrent.compare_exchange_strong(self, nullptr);
 }
 
-Player* Player::Current() { return gCurrent; }
+Player* Player::Current() { return gCurrent.load(); }
 
 void Player::RunFrame() {
   double now = clock_->Now();

@@ -1,0 +1,47 @@
+#include "startup/orlimet_manager_constructor.h"
+
+#include "foundation/log_utils.h"
+#include "foundation/manager_center.h"
+#include "foundation/orlimet_log_adapter.h"
+#include "foundation/path_utils.h"
+#include "foundation/timer_manager.h"
+#include "platform/dispatch/main_thread_dispatcher.h"
+#include "scripthost/method_manager.h"
+#include "scripthost/orlimet_method_adapter.h"
+#include "startup/down_load_manager.h"
+#include "startup/downloader_manager_log.h"
+#include "startup/game_config.h"
+#include "startup/r_asset_map.h"
+#include "startup/version_upgrade_manager.h"
+
+namespace orlimet {
+
+void OrlimetManagerConstructor::Register(TypeRegistry& registry) {
+  registry.RegisterClass<OrlimetManagerConstructor>(
+      "OrlimetManagerConstructor",
+      [] { return std::shared_ptr<OrlimetManagerConstructor>(new OrlimetManagerConstructor()); });
+}
+
+void OrlimetManagerConstructor::Init(const std::string& methodName, bool editor) {
+  auto& center = ManagerCenter::Singleton();
+  LogUtils::Init(std::make_shared<OrlimetLogAdapter>());
+  PathUtils::DirectoryCreate(PathUtils::TempPath(), true);
+
+  auto methodManager = std::make_shared<MethodManager>(std::make_shared<OrlimetMethodAdapter>(), methodName);
+  if (editor) methodManager->Init();
+  center.Add(methodManager);
+
+  center.Add(std::make_shared<GameConfig>(methodManager->GetMethodName()));
+
+  auto downloader = std::make_shared<DownLoadManager>();
+  center.Add(downloader->Init(std::make_shared<DownloaderManagerLog>()));
+
+  center.Add(std::make_shared<RAssetMap>());
+  center.Add(std::make_shared<TimerManager>());
+  center.Add(std::make_shared<VersionUpgradeManager>());
+
+  platform::dispatch::MainThreadDispatcher::Initialize();
+  PathUtils::DirectoryDelete(PathUtils::CombinePath(PathUtils::PersistentDataPath(), "HTTPCache"), true);
+}
+
+}  // namespace orlimet

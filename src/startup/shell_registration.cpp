@@ -1,0 +1,19 @@
+#include "startup/shell_registration.h"
+
+#include "platform/http/http_manager.h"
+#include "native/native_plugins.h"
+#include "scripthost/bindings/bindings.h"
+#include "startup/game_config.h"
+#include "startup/orlimet_manager_constructor.h"
+
+namespace orlimet {
+
+void RegisterShell(TypeRegistry& registry, platform::engine::Player& player) {
+  RegisterGameConfig(registry);
+  OrlimetManagerConstructor::Register(registry);
+  RegisterScriptHost(registry);
+  Client::RegisterNativeBridgeTypes();
+  platform::http::HTTPManager::RegisterFrameService(player);
+}
+
+}  // namespace orlimet
