@@ -15,6 +15,7 @@ class BindingRegistry : public IBindingRegistry {
     platform::script::BindRoutines(d);
     BindFoundation(d);
     BindScriptHost(d);
+    BindNetwork(d);
     BindNative(d);
   }
 };
