@@ -1,21 +1,41 @@
-// orlimet-player: runs the start scene headless, frame by frame, until the app quits or a
-// bound is reached.
+// orlimet-player: runs the start scene headless with the real clock: the launcher's update
+// flow, the hand-over to the script, then the script frame by frame until it quits through
+// the shell or a bound is reached.
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
+#include "foundation/global.h"
+#include "foundation/type_registry.h"
+#include "native/native_plugins.h"
+#include "panel_watcher.h"
 #include "platform/engine/application.h"
 #include "platform/engine/player.h"
+#include "platform/java/jni_runtime.h"
+#include "startup/shell_registration.h"
+#include "startup/start_scene.h"
 
 namespace {
 
-void Usage() {
-  std::fprintf(stderr,
-               "usage: orlimet-player [--frames N] [--seconds S] [--fps N]\n"
-               "  --frames N   stop after N frames\n"
-               "  --seconds S  stop after S seconds of real time\n"
-               "  --fps N      frame rate when the app sets none (default 60)\n");
+void Usage(FILE* out) {
+  std::fprintf(out,
+               "usage: orlimet-player [options]\n"
+               "  --packaged DIR    the packaged data folder (default: the demo bundle)\n"
+               "  --persistent DIR  the persistent data folder (default: ~/.local/share/orlimet)\n"
+               "  --frames N        stop after N frames\n"
+               "  --seconds S       stop after S seconds\n"
+               "  --fps N           frame rate when the app sets none (default 60)\n"
+               "  --classpath CP    start a JVM with this class path for the Java bridges\n"
+               "  --release         run as a release build (the script's debug lines are dropped)\n"
+               "Exits 0 when the app quits, 1 when a bound ends the run first.\n");
+}
+
+std::string DefaultPersistentFolder() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/orlimet";
+  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/orlimet";
+  return (std::filesystem::temp_directory_path() / "orlimet").string();
 }
 
 }  // namespace
@@ -23,29 +43,55 @@ void Usage() {
 int main(int argc, char** argv) {
   using namespace platform::engine;
   Player::RunBounds bounds;
+  std::string packaged = ORLIMET_DEMO_BUNDLE_DIR;
+  std::string persistent = DefaultPersistentFolder();
+  std::string classPath;
+  // The desktop player is a development tool: it runs as a development build by default.
+  bool debug = true;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    auto next = [&]() -> const char* {
+    auto next = [&]() -> std::string {
       if (i + 1 >= argc) {
-        Usage();
+        Usage(stderr);
         std::exit(2);
       }
       return argv[++i];
     };
-    if (a == "--frames") bounds.maxFrames = std::atol(next());
-    else if (a == "--seconds") bounds.maxSeconds = std::atof(next());
-    else if (a == "--fps") bounds.frameRate = std::atoi(next());
-    else if (a == "-h" || a == "--help") { Usage(); return 0; }
-    else { Usage(); return 2; }
+    if (a == "--frames") bounds.maxFrames = std::atol(next().c_str());
+    else if (a == "--seconds") bounds.maxSeconds = std::atof(next().c_str());
+    else if (a == "--fps") bounds.frameRate = std::atoi(next().c_str());
+    else if (a == "--packaged") packaged = next();
+    else if (a == "--persistent") persistent = next();
+    else if (a == "--classpath") classPath = next();
+    else if (a == "--release") debug = false;
+    else if (a == "-h" || a == "--help") { Usage(stdout); return 0; }
+    else { Usage(stderr); return 2; }
   }
-  if (bounds.maxFrames < 0 && bounds.maxSeconds < 0) bounds.maxSeconds = 3;
+
+  auto& settings = Application::Settings();
+  settings.streamingAssetsPath = std::filesystem::absolute(packaged).string();
+  settings.persistentDataPath = std::filesystem::absolute(persistent).string();
+  settings.temporaryCachePath = settings.persistentDataPath + "/cache";
+  settings.isDebugBuild = debug;
+  std::filesystem::create_directories(settings.persistentDataPath);
+
+  if (!classPath.empty()) {
+    platform::java::JniRuntime::Options options;
+    options.classPath.push_back(classPath);
+    platform::java::JavaRuntime::SetCurrent(platform::java::JniRuntime::Embedded(options));
+  }
 
   PlayerOptions options;
   options.realClock = true;
   options.printLog = true;
   Player player(options);
-  player.RegisterScene("Start", [](Player&) {});
-  player.LoadScene("Start");
-  player.Run(bounds);
-  return 0;
+  orlimet::RegisterShell(orlimet::TypeRegistry::Instance(), player);
+  orlimet::RegisterStartScene(player);
+  player.LoadScene(orlimet::Global::strStartSceneName);
+  GameObject::Create("PlayerTerminal")->AddComponent<orlimet_player::PanelWatcher>();
+  Object::DontDestroyOnLoad(GameObject::Find("PlayerTerminal"));
+
+  bool quit = player.Run(bounds);
+  if (!quit) std::fprintf(stdout, "[player] stopped at the bound before the app quit\n");
+  return quit ? 0 : 1;
 }

@@ -16,6 +16,7 @@ class BindingRegistry : public IBindingRegistry {
     BindFoundation(d);
     BindScriptHost(d);
     BindNetwork(d);
+    BindStartup(d);
     BindNative(d);
   }
 };

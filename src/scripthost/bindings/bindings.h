@@ -10,6 +10,7 @@ namespace orlimet {
 void BindFoundation(platform::script::ScriptDomain& domain);
 void BindScriptHost(platform::script::ScriptDomain& domain);
 void BindNetwork(platform::script::ScriptDomain& domain);
+void BindStartup(platform::script::ScriptDomain& domain);
 
 class TypeRegistry;
 // Registers the script host's classes found by name (the generated binding registry).
