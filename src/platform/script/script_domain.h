@@ -83,9 +83,12 @@ class ScriptDomain : public std::enable_shared_from_this<ScriptDomain> {
 
   template <class E>
   void Enum(std::string_view fullName, std::initializer_list<std::pair<std::string_view, E>> values) {
-    std::vector<std::pair<std::string, long long>> v;
-    for (const auto& [name, value] : values) v.emplace_back(std::string(name), static_cast<long long>(value));
-    detail::BindEnum(L(), fullName, v);
+    EnumFrom<E>(fullName, values);
+  }
+  // The same from any range of (name, value) pairs.
+  template <class E, class Range>
+  void Enum(std::string_view fullName, const Range& values) {
+    EnumFrom<E>(fullName, values);
   }
 
   // Installs handler for script calls of className.member with parameterCount arguments.
@@ -149,6 +152,12 @@ class ScriptDomain : public std::enable_shared_from_this<ScriptDomain> {
   DomainCore& core() const { return *core_; }
 
  private:
+  template <class E, class Range>
+  void EnumFrom(std::string_view fullName, const Range& values) {
+    std::vector<std::pair<std::string, long long>> v;
+    for (const auto& [name, value] : values) v.emplace_back(std::string(name), static_cast<long long>(value));
+    detail::BindEnum(L(), fullName, v);
+  }
   ScriptDomain() = default;
   bool AddCrossBindingAdaptor(CrossBindingAdaptor adaptor);
   std::shared_ptr<void> AdaptorFor(const ScriptObject& o, int baseSlot);

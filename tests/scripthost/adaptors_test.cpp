@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "script_host_fixture.h"
+#include "scripthost/comparer_adapters.h"
+#include "scripthost/hot_fix_abs_class.h"
+
+namespace {
+
+using namespace orlimet;
+using platform::script::ScriptObject;
+using scripthost_test::ScriptHostTest;
+
+class AdaptorTest : public ScriptHostTest {
+ protected:
+  std::shared_ptr<HotFixAbsClass> Make(const std::string& cls) {
+    return MethodManager::Singleton()->AppDomain()->CreateInstance<HotFixAbsClass>(cls);
+  }
+  long long Count(const std::string& name) { return Global(name).IsNil() ? 0 : Global(name).AsInteger(); }
+};
+
+const char kScript[] = R"(
+local function bump(name) _G[name] = (_G[name] or 0) + 1 end
+
+local Plain = class("T.Plain", HotFixAbsClass)
+function Plain:Instantiate(obj) bump("plainInstantiate") end
+
+local Base = class("T.Base", HotFixAbsClass)
+function Base:Update() bump("baseCalls") HotFixAbsClass.Update(self) end
+
+local Failing = class("T.Failing", HotFixAbsClass)
+function Failing:Update() bump("failingCalls") if failingCalls == 1 then error("first frame fails") end end
+
+local Named = class("T.Named", HotFixAbsClass)
+function Named:ToString() return "I am named" end
+
+local Cmp = class("T.Cmp", IEqualityComparer)
+function Cmp:Equals(x, y) return x.id == y.id end
+local NoHash = class("T.NoHash", IEqualityComparer)
+local BadEquals = class("T.BadEquals", IEqualityComparer)
+function BadEquals:Equals(x, y) return 1 end
+function BadEquals:GetHashCode(x) return nil end
+local Order = class("T.Order", IComparer)
+function Order:Compare(x, y) return x.id - y.id end
+local Item = class("T.Item")
+function Item:ctor(id) self.id = id end
+)";
+
+TEST_F(AdaptorTest, MissingMethodsDoNothingAndAreLookedUpAgain) {
+  InitScript(kScript);
+  auto plain = Make("T.Plain");
+  ASSERT_TRUE(plain);
+  plain->Instantiate(std::make_shared<HotFixedObject>());
+  plain->Awake();
+  plain->Update();
+  EXPECT_EQ(Count("plainInstantiate"), 1);
+  // A method the class gains later is found by the next call.
+  MethodManager::Singleton()->AppDomain()->Execute("function T.Plain:Update() plainUpdates = (plainUpdates or 0) + 1 end");
+  plain->Update();
+  EXPECT_EQ(Count("plainUpdates"), 1);
+}
+
+TEST_F(AdaptorTest, BaseCallRunsOnceAndAFailureDoesNotLatchTheGuard) {
+  InitScript(kScript);
+  auto base = Make("T.Base");
+  base->Update();
+  base->Update();
+  EXPECT_EQ(Count("baseCalls"), 2);
+  auto failing = Make("T.Failing");
+  EXPECT_THROW(failing->Update(), platform::script::ScriptError);
+  failing->Update();  // called again: the guard was cleared when the error left
+  failing->Update();
+  EXPECT_EQ(Count("failingCalls"), 3);
+}
+
+TEST_F(AdaptorTest, ToStringIsTheScriptsOwnTextOrTheClassName) {
+  InitScript(kScript);
+  EXPECT_EQ(Make("T.Named")->ToString(), "I am named");
+  EXPECT_EQ(Make("T.Plain")->ToString(), "T.Plain");
+}
+
+TEST_F(AdaptorTest, ComparersForwardWithDefaultsAndExactResults) {
+  InitScript(kScript);
+  auto d = MethodManager::Singleton()->AppDomain();
+  auto item = [&](int id) { return d->Execute("return T.Item.new(" + std::to_string(id) + ")").ref(); };
+  ScriptObject a(item(1)), a2(item(1)), b(item(2));
+  auto cmp = d->CreateInstance<IEqualityComparer<ScriptObject>>("T.Cmp");
+  ASSERT_TRUE(cmp);
+  EXPECT_TRUE(cmp->Equals(a, a2));
+  EXPECT_FALSE(cmp->Equals(a, b));
+  EXPECT_EQ(cmp->GetHashCode(a), 0);  // no GetHashCode
+  auto noHash = d->CreateInstance<IEqualityComparer<ScriptObject>>("T.NoHash");
+  EXPECT_FALSE(noHash->Equals(a, a));  // no Equals: every pair unequal
+  // A method missing at the first call stays missing for that adaptor.
+  d->Execute("function T.NoHash:Equals(x, y) return true end");
+  EXPECT_FALSE(noHash->Equals(a, a));
+  auto bad = d->CreateInstance<IEqualityComparer<ScriptObject>>("T.BadEquals");
+  EXPECT_THROW(bad->Equals(a, b), platform::script::InvalidCastError);
+  EXPECT_THROW(bad->GetHashCode(a), platform::script::NullReferenceError);
+  auto order = d->CreateInstance<IComparer<ScriptObject>>("T.Order");
+  EXPECT_LT(order->Compare(a, b), 0);
+  EXPECT_EQ(order->Compare(b, a), 1);
+}
+
+}  // namespace

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "foundation/timer_manager.h"
+#include "script_host_fixture.h"
+#include "scripthost/base_behaviour.h"
+#include "scripthost/client_app.h"
+
+namespace {
+
+using namespace orlimet;
+using platform::engine::GameObject;
+using scripthost_test::ScriptHostTest;
+
+class HostTest : public ScriptHostTest {};
+
+const char kScript[] = R"(
+made = 0
+local App = class("SharedLibary.ClientApp", HotFixAbsClass)
+function App:ctor() made = made + 1 end
+function App:Instantiate(obj) entryRecord = obj end
+function App:Awake() routine = MethodManager.Singleton:DoCoroutine(function() awakeRoutine = true end) end
+
+local Comp = class("T.Comp", HotFixAbsClass)
+function Comp:ctor() compMade = (compMade or 0) + 1 end
+function Comp:Instantiate(obj)
+  local names = {}
+  for i, d in ipairs(obj.datas) do names[#names + 1] = tostring(d.objname) end
+  compNames = table.concat(names, ",")
+end
+function Comp:FixedUpdate() fixed = (fixed or 0) + 1 end
+)";
+
+std::shared_ptr<HotFixedObject::HotFixedData> Data(const std::string& name) {
+  auto d = std::make_shared<HotFixedObject::HotFixedData>();
+  d->objname = name;
+  d->o = GameObject::Create(name);
+  return d;
+}
+
+TEST_F(HostTest, EntryHostRoutineFromAwakeAndRecreationAfterDestroy) {
+  InitScript(kScript);
+  auto host = SingletonTessel<ClientApp>::Singleton();
+  ASSERT_TRUE(host && host->hotFixClass());
+  EXPECT_TRUE(Global("awakeRoutine").AsBool());  // the nested call found the half-built host
+  EXPECT_EQ(Global("made").AsInteger(), 1);
+  platform::engine::Object::Destroy(host->gameObject());
+  Frames(1);
+  ASSERT_TRUE(SingletonTessel<ClientApp>::Singleton());
+  EXPECT_EQ(Global("made").AsInteger(), 2);
+}
+
+TEST_F(HostTest, WithoutADomainTheEntryHostLogsAndStillTicksTheTimers) {
+  int ticks = 0;
+  TimerManager::RegisterPermanent(0, [&] { ++ticks; });
+  auto host = SingletonTessel<ClientApp>::Singleton();
+  ASSERT_TRUE(host);
+  EXPECT_FALSE(host->hotFixClass());
+  EXPECT_EQ(log->Containing("Client App Init Error! method is null!").size(), 1u);
+  Frames(3);
+  EXPECT_EQ(ticks, 1);  // an interval of 0 calls back once, on the first tick
+  EXPECT_EQ(TimerManager::Singleton()->timeLines().size(), 1u);
+}
+
+TEST_F(HostTest, ComponentHostPutsItsOwnEntryFirst) {
+  InitScript(kScript);
+  auto go = GameObject::Create("Panel");
+  go->SetActive(false);  // no creation callback yet
+  auto comp = go->AddComponent<BaseBehaviour>();
+  comp->gameObjectList = std::make_shared<HotFixedObject>();
+  comp->gameObjectList->hotFixedClassName = "T.Comp";
+  comp->gameObjectList->datas = std::vector<std::shared_ptr<HotFixedObject::HotFixedData>>{Data("a"), Data("b")};
+  ASSERT_TRUE(comp->HotFixClass());  // made on first read
+  go->SetActive(true);               // the creation callback does not make a second one
+  EXPECT_EQ(Global("compMade").AsInteger(), 1);
+  EXPECT_EQ(Global("compNames").AsString(), "Panel,a,b");
+  Frames(2);  // fixed steps run once the host has started
+  EXPECT_GT(Global("fixed").AsInteger(), 0);
+}
+
+TEST_F(HostTest, ComponentHostWithoutAClassNameMakesNothing) {
+  InitScript(kScript);
+  for (const char* name : {"", "T.Unknown", "T.Item"}) {
+    auto go = GameObject::Create("Empty");
+    auto comp = go->AddComponent<BaseBehaviour>();
+    comp->gameObjectList = std::make_shared<HotFixedObject>();
+    comp->gameObjectList->hotFixedClassName = name;
+    comp->Init();
+    EXPECT_FALSE(comp->HotFixClass()) << name;
+  }
+  EXPECT_TRUE(Global("compMade").IsNil());
+}
+
+}  // namespace
