@@ -9,9 +9,10 @@ end
 
 function App:Start()
   local url = "http://127.0.0.1:9/demo/ping"
-  NetWorkManager.CreateMessage(HTTPMethods.Get, url,
+  local request = NetWorkManager.CreateMessage(HTTPMethods.Get, url,
     function(text) LogUtils.Log("demo: the server answered " .. text) end,
-    function(err) LogUtils.LogWarning("demo: no server to ask (" .. err .. ")") end)
+    function(err) LogUtils.LogWarning("demo: no server to ask") end)
+  request:Send()
   local seconds = 0
   TimerManager.RegisterPermanent(1, function()
     LogUtils.Log("demo: " .. seconds .. " s")
