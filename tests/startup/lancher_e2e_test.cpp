@@ -1,0 +1,314 @@
+// The launcher's update flow end to end: the start scene in a real player loop against the
+// loopback server, with real folders, and the panels' buttons pressed as a student would.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "foundation/log_utils.h"
+#include "foundation/manager_center.h"
+#include "foundation/type_registry.h"
+#include "native/native_plugins.h"
+#include "platform/crash/crash_report_agent.h"
+#include "platform/crypto/md5.h"
+#include "platform/dispatch/main_thread_dispatcher.h"
+#include "platform/engine/file_io.h"
+#include "platform/http/http_manager.h"
+#include "platform/ui/event_system.h"
+#include "scripthost/client_app.h"
+#include "scripthost/client_message_dis_patcher.h"
+#include "scripthost/method_manager.h"
+#include "startup/lancher.h"
+#include "startup/r_asset_map.h"
+#include "startup/shell_registration.h"
+#include "startup/start_scene.h"
+#include "support/engine_fixture.h"
+#include "support/loopback_http_server.h"
+
+using namespace orlimet;
+using platform::engine::Handle;
+using testing_support::HttpReply;
+using testing_support::LoopbackHttpServer;
+using testing_support::RunFramesUntil;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* kCheckPath = "/student/version/check";
+const char* kListPath = "/res/version.json";
+
+std::string Script(const std::string& which, const std::string& file) {
+  return platform::engine::ReadWholeFile(std::string(STARTUP_E2E_SCRIPTS) + "/" + which + "/" + file).value();
+}
+
+std::string Answer(const std::string& entries) {
+  return R"({"code":0,"msg":"ok","requestId":"r","data":[)" + entries + "]}";
+}
+
+std::string Entry(int updateType, int launchType, const std::string& version, const std::string& resourceUrl) {
+  return R"({"updateType":)" + std::to_string(updateType) + R"(,"launchType":)" + std::to_string(launchType) +
+         R"(,"version":")" + version + R"(","setupUrl":"http://example.invalid/setup new.apk","resourceUrl":")" +
+         resourceUrl + R"(","dec":"notes"})";
+}
+
+struct File {
+  std::string name, content;
+};
+
+std::string ListOf(const std::vector<File>& files) {
+  std::string out = "[";
+  for (const auto& f : files) {
+    if (out.size() > 1) out += ",";
+    out += R"({"name":")" + f.name + R"(","md5":")" + platform::crypto::Md5Hex(f.content, true) + R"(","size":)" +
+           std::to_string(f.content.size()) + "}";
+  }
+  return out + "]";
+}
+
+class LancherFlowTest : public testing_support::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    Reset();
+    platform::engine::Application::Settings().isDebugBuild = true;
+    RegisterShell(TypeRegistry::Instance(), *player);
+    WritePackaged("version.json", ListOf(localFiles));
+    WritePackaged("resourceinfo", R"({"maniFestList":[],"assetEntryList":[],"methodName":"Orlimet"})");
+    WritePackaged("Orlimet.bytes", Script("packaged", "Orlimet.bytes"));
+    WritePackaged("Orlimet.bytes.sig", Script("packaged", "Orlimet.bytes.sig"));
+    Configure(server.Url(""), "Vesta");
+  }
+
+  void TearDown() override {
+    player.reset();
+    Reset();
+    EngineTest::TearDown();
+  }
+
+  static void Reset() {
+    platform::http::HTTPManager::ResetForTests();
+    platform::dispatch::MainThreadDispatcher::Instance().ResetForTests();
+    ManagerCenter::ResetForTests();
+    LogUtils::ResetForTests();
+    platform::crash::CrashReportAgent::ResetForTests();
+    SingletonTessel<ClientApp>::ResetForTests();
+    SingletonTessel<Client::NativePlugins>::ResetForTests();
+    ClientMessageDisPatcher::Singleton = {};
+  }
+
+  void Configure(const std::string& apiUrl, const std::string& model) {
+    WriteFile(packaged->path() / "Orlimet" / "Config" / "game.json",
+              R"({"version":"1.0","apiUrl":")" + apiUrl + R"(","showLogFlag":"true","env":"test","model":")" + model +
+                  R"("})");
+  }
+  void WritePackaged(const std::string& name, const std::string& content) {
+    WriteFile(packaged->path() / "Orlimet" / "Android" / name, content);
+  }
+  fs::path ResourceFolder() const { return persistent->path() / "archive" / "Orlimet" / "1.0"; }
+
+  void Start() {
+    RegisterStartScene(*player);
+    player->LoadScene("Start");
+    lancher = player->scene().FindObjectOfType<Lancher>();
+    ASSERT_TRUE(lancher);
+  }
+  bool RunUntil(const std::function<bool()>& done) { return RunFramesUntil(*player, done); }
+  bool HandedOver() const { return lancher && lancher->status() == Lancher::UpdateStatus::Updated; }
+  std::string EntrySource() const {
+    auto m = MethodManager::Singleton();
+    if (!m || !m->AppDomain()) return "";
+    auto v = m->AppDomain()->Global("entrySource");
+    return v.IsString() ? v.AsString() : "";
+  }
+  template <class T>
+  Handle<T> Panel() const {
+    return player->scene().FindObjectOfType<T>(true);
+  }
+  template <class T>
+  bool Shown() const {
+    auto p = Panel<T>();
+    return p && p->gameObject()->activeInHierarchy();
+  }
+  static std::string TextOf(const Handle<platform::ui::Text>& t) { return t ? t->text() : ""; }
+  // A finger on the button: onto it, down, up.
+  void Press(const Handle<UIButtonExtension>& button) {
+    auto events = platform::ui::EventSystem::current();
+    ASSERT_TRUE(events && button);
+    events->PointerMoveOnto(button->gameObject());
+    events->PointerDown();
+    events->PointerUp();
+    player->RunFrame(0.25);
+  }
+  std::size_t Checks() const { return server.RequestsFor(kCheckPath).size(); }
+  void RouteCheck(const std::string& body) { server.Route(kCheckPath, HttpReply{.body = body}); }
+  void RouteFiles(const std::vector<File>& files) {
+    for (const auto& f : files) server.Route("/res/" + f.name, HttpReply{.body = f.content});
+  }
+  std::string HotFixAnswer() const { return Answer(Entry(3, 0, "1.0.3.4", server.Url(kListPath))); }
+
+  LoopbackHttpServer server;
+  Handle<Lancher> lancher;
+  std::vector<File> localFiles = {{"a.txt", "old a"}};
+};
+
+// Every answer that leaves nothing to do hands over at once, with no prompt and no retry.
+TEST_F(LancherFlowTest, AnswersWithNothingToDoHandOverWithoutAPrompt) {
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+  } cases[] = {
+      {"unreachable server", [&] { Configure("http://127.0.0.1:9", "Vesta"); }},
+      {"empty answer", [&] { RouteCheck(""); }},
+      {"malformed answer", [&] { RouteCheck("{oops"); }},
+      {"no entries", [&] { RouteCheck(Answer("")); }},
+      {"unchanged list",
+       [&] {
+         RouteCheck(HotFixAnswer());
+         server.Route(kListPath, HttpReply{.body = ListOf(localFiles)});
+       }},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    c.arrange();
+    const std::size_t before = Checks();  // the server lives across the cases
+    Start();
+    ASSERT_TRUE(RunUntil([&] { return HandedOver(); }));
+    EXPECT_EQ(EntrySource(), "packaged");
+    EXPECT_FALSE(Shown<HotfixUpdatePanel>());
+    EXPECT_FALSE(Shown<ReleaseUpdatePanel>());
+    EXPECT_EQ(lancher->retryCount(), 0);
+    EXPECT_LE(Checks() - before, 1u);
+  }
+}
+
+TEST_F(LancherFlowTest, OptionalNewVersionCanBePutOffAndTheAppStarts) {
+  RouteCheck(Answer(Entry(2, 0, "1.1.0.0", "")));
+  Start();
+  ASSERT_TRUE(RunUntil([&] { return Shown<ReleaseUpdatePanel>(); }));
+  auto release = Panel<ReleaseUpdatePanel>();
+  EXPECT_EQ(TextOf(release->mExitText), "稍后升级");
+  EXPECT_EQ(TextOf(release->mTittle), "【新版本1.1.0.0说明】\n");
+  Press(release->mUpdateBtn);  // opens the setup page, the prompt stays
+  ASSERT_EQ(platform::engine::Application::OpenedUrls().size(), 1u);
+  EXPECT_EQ(platform::engine::Application::OpenedUrls()[0], "http://example.invalid/setup%20new.apk");
+  EXPECT_TRUE(Shown<ReleaseUpdatePanel>());
+  Press(release->mExitBtn);
+  EXPECT_FALSE(Shown<ReleaseUpdatePanel>());
+  ASSERT_TRUE(RunUntil([&] { return HandedOver(); }));
+  EXPECT_EQ(EntrySource(), "packaged");
+}
+
+TEST_F(LancherFlowTest, ForcedNewVersionLeavesTheAppStandAloneAndStaysInsideANativeHost) {
+  for (const char* model : {"Vesta", "Native"}) {
+    SCOPED_TRACE(model);
+    TearDown();
+    SetUp();
+    Configure(server.Url(""), model);
+    RouteCheck(Answer(Entry(1, 1, "2.0.0.0", "")));
+    Start();
+    ASSERT_TRUE(RunUntil([&] { return Shown<ReleaseUpdatePanel>(); }));
+    auto release = Panel<ReleaseUpdatePanel>();
+    EXPECT_EQ(TextOf(release->mExitText), "退出应用");
+    Press(release->mExitBtn);
+    player->RunFrame(0.25);
+    bool native = std::string(model) == "Native";
+    EXPECT_EQ(player->HasQuit(), !native);
+    if (native) {
+      EXPECT_TRUE(Shown<ReleaseUpdatePanel>());
+      EXPECT_FALSE(HandedOver());
+    }
+  }
+}
+
+TEST_F(LancherFlowTest, ListThatFailsFourTimesIsRetriedWithoutAPrompt) {
+  RouteCheck(HotFixAnswer());
+  server.Route(kListPath, HttpReply{.status = 500, .body = "busy"});
+  Start();
+  ASSERT_TRUE(RunUntil([&] { return server.RequestsFor(kListPath).size() == 4 && lancher->retryCount() == 4; }));
+  server.Route(kListPath, HttpReply{.body = ListOf(localFiles)});
+  ASSERT_TRUE(RunUntil([&] { return HandedOver(); }));
+  EXPECT_EQ(Checks(), 5u);
+  EXPECT_EQ(server.RequestsFor(kListPath).size(), 5u);
+  EXPECT_FALSE(Shown<HotfixUpdatePanel>());
+}
+
+TEST_F(LancherFlowTest, ListThatFailsFiveTimesShowsTheFailurePromptAndRetryStartsOver) {
+  RouteCheck(HotFixAnswer());
+  server.Route(kListPath, HttpReply{.status = 500, .body = "busy"});
+  Start();
+  ASSERT_TRUE(RunUntil([&] { return lancher->status() == Lancher::UpdateStatus::UpdateFailed; }));
+  EXPECT_EQ(Checks(), 5u);
+  auto hotfix = Panel<HotfixUpdatePanel>();
+  EXPECT_TRUE(Shown<HotfixUpdatePanel>());
+  EXPECT_EQ(TextOf(hotfix->mConfirmText), "重试");
+  EXPECT_EQ(TextOf(hotfix->mCancelText), "取消");
+  EXPECT_NE(TextOf(hotfix->mText).find("下载文件失败，请点击重试！"), std::string::npos);
+  for (int i = 0; i < 4; ++i) player->RunFrame(0.25);
+  EXPECT_EQ(Checks(), 5u);  // the prompt waits for the student
+  Press(hotfix->mConfirm);
+  EXPECT_FALSE(Shown<HotfixUpdatePanel>());
+  EXPECT_EQ(lancher->retryCount(), 0);
+  ASSERT_TRUE(RunUntil([&] { return Checks() == 6u; }));
+}
+
+TEST_F(LancherFlowTest, CutFileShowsTheFailurePromptAndRetryResumesIt) {
+  std::vector<File> files = {
+      {"a.txt", "new a"},
+      {"dir/b.txt", "new b, in a folder"},
+      {"Orlimet.bytes", Script("downloaded", "Orlimet.bytes")},
+      {"Orlimet.bytes.sig", Script("downloaded", "Orlimet.bytes.sig")},
+      {"resourceinfo", R"({"maniFestList":[],"assetEntryList":[{"bundleName":"mainui_x","assetName":"home","bundelType":49}],"methodName":"Orlimet"})"},
+  };
+  RouteCheck(HotFixAnswer());
+  server.Route(kListPath, HttpReply{.body = ListOf(files)});
+  RouteFiles(files);
+  const std::size_t cut = files[2].content.size() / 2;
+  server.Route("/res/Orlimet.bytes", HttpReply{.body = files[2].content, .cutAfter = cut});
+  Start();
+
+  ASSERT_TRUE(RunUntil([&] { return Shown<HotfixUpdatePanel>(); }));
+  auto hotfix = Panel<HotfixUpdatePanel>();
+  EXPECT_NE(TextOf(hotfix->mText).find("文件大小："), std::string::npos);
+  Press(hotfix->mConfirm);  // the size prompt: download
+  ASSERT_TRUE(RunUntil([&] { return lancher->status() == Lancher::UpdateStatus::UpdateFailed; }));
+  EXPECT_EQ(server.RequestsFor("/res/Orlimet.bytes.sig").size(), 0u);  // one file at a time
+  EXPECT_EQ(TextOf(hotfix->mConfirmText), "重试");
+
+  server.Route("/res/Orlimet.bytes", HttpReply{.body = files[2].content});
+  Press(hotfix->mConfirm);  // retry: a new check, then the size prompt for what is left
+  ASSERT_TRUE(RunUntil([&] { return Shown<HotfixUpdatePanel>(); }));
+  Press(hotfix->mConfirm);
+  ASSERT_TRUE(RunUntil([&] { return HandedOver(); }));
+
+  auto resumed = server.RequestsFor("/res/Orlimet.bytes");
+  ASSERT_EQ(resumed.size(), 2u);
+  EXPECT_EQ(resumed[1].Header("Range").value_or(""), "bytes=" + std::to_string(cut) + "-");
+  EXPECT_EQ(server.RequestsFor("/res/a.txt").size(), 1u);  // recorded after the first run
+  for (const auto& f : files) EXPECT_EQ(platform::engine::ReadWholeFile((ResourceFolder() / f.name).string()), f.content);
+  EXPECT_EQ(platform::engine::ReadWholeFile((ResourceFolder() / "serverVersion").string()).value_or(""), "1.0.3.4");
+  std::size_t staged = 0;
+  for (auto& e : fs::recursive_directory_iterator(persistent->path() / "temp")) staged += e.is_regular_file();
+  EXPECT_EQ(staged, 0u);
+  EXPECT_EQ(EntrySource(), "downloaded");
+  EXPECT_EQ(RAssetMap::Singleton()->GetBundelName("home"), "mainui_x");
+}
+
+TEST_F(LancherFlowTest, CancelOnThePromptLeavesTheApp) {
+  RouteCheck(HotFixAnswer());
+  std::vector<File> files = {{"a.txt", "changed"}};
+  server.Route(kListPath, HttpReply{.body = ListOf(files)});
+  Start();
+  ASSERT_TRUE(RunUntil([&] { return Shown<HotfixUpdatePanel>(); }));
+  Press(Panel<HotfixUpdatePanel>()->mCancel);
+  player->RunFrame(0.25);
+  EXPECT_TRUE(player->HasQuit());
+  EXPECT_FALSE(HandedOver());
+}
+
+}  // namespace
