@@ -25,6 +25,7 @@
 #include "startup/r_asset_map.h"
 #include "startup/shell_registration.h"
 #include "startup/start_scene.h"
+#include "startup/version_upgrade_manager.h"
 #include "support/engine_fixture.h"
 #include "support/loopback_http_server.h"
 
@@ -297,6 +298,31 @@ TEST_F(LancherFlowTest, CutFileShowsTheFailurePromptAndRetryResumesIt) {
   EXPECT_EQ(staged, 0u);
   EXPECT_EQ(EntrySource(), "downloaded");
   EXPECT_EQ(RAssetMap::Singleton()->GetBundelName("home"), "mainui_x");
+}
+
+TEST_F(LancherFlowTest, AHotFixEntryGoneAtConfirmIsAFailedFile) {
+  RouteCheck(HotFixAnswer());
+  server.Route(kListPath, HttpReply{.body = ListOf({{"a.txt", "changed"}})});
+  Start();
+  ASSERT_TRUE(RunUntil([&] { return Shown<HotfixUpdatePanel>(); }));
+  VersionUpgradeManager::Singleton()->SetUpdateInfo(std::nullopt);
+  Press(Panel<HotfixUpdatePanel>()->mConfirm);
+  EXPECT_EQ(lancher->status(), Lancher::UpdateStatus::UpdateFailed);
+  EXPECT_TRUE(Shown<HotfixUpdatePanel>());
+  EXPECT_EQ(TextOf(Panel<HotfixUpdatePanel>()->mConfirmText), "重试");
+}
+
+TEST_F(LancherFlowTest, AHandOverThatFailsIsNotRunTwice) {
+  fs::remove(packaged->path() / "Orlimet" / "Android" / "Orlimet.bytes");
+  RouteCheck(HotFixAnswer());
+  server.Route(kListPath, HttpReply{.body = ListOf(localFiles)});  // nothing changed: hand over
+  Start();
+  ASSERT_TRUE(RunUntil([&] { return HandedOver(); }));
+  for (int i = 0; i < 4; ++i) player->RunFrame(0.25);
+  std::size_t faults = 0;
+  for (const auto& line : log->lines()) faults += line.type == platform::engine::LogType::Exception;
+  EXPECT_EQ(faults, 1u);
+  EXPECT_EQ(EntrySource(), "");
 }
 
 TEST_F(LancherFlowTest, CancelOnThePromptLeavesTheApp) {
