@@ -25,6 +25,8 @@ class BindNetworkTest : public ScriptHostTest {
   void TearDown() override {
     HTTPManager::ResetForTests();
     server.Stop();
+    // The script held MethodManager.Singleton, which holds the domain: let the domain go.
+    if (auto mm = MethodManager::Singleton()) mm->Clear();
     ScriptHostTest::TearDown();
   }
   void Run(const std::string& lua) { MethodManager::Singleton()->AppDomain()->Execute(lua); }

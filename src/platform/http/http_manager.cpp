@@ -525,7 +525,12 @@ void HTTPManager::Dispatch() {
       core.inFlight.erase(ch.get());
       HTTPResponse* response = withResponse ? r.response_.get() : nullptr;
       if (!withResponse) r.response_.reset();
-      if (r.callback_) engine::Guarded([&] { r.callback_(r, response); });
+      // A finished request calls nothing again: its callbacks go, and with them any cycle
+      // through what they hold (a script's request object kept by the script's own closure).
+      auto callback = std::move(r.callback_);
+      r.callback_ = nullptr;
+      r.onProgress_ = nullptr;
+      if (callback) engine::Guarded([&] { callback(r, response); });
     };
 
     if (r.abortRequested_) {
@@ -602,9 +607,18 @@ void HTTPManager::AbortAll() {
 
 void HTTPManager::ResetForTests() {
   Core& core = TheCore();
-  for (auto& [ch, request] : core.inFlight) ch->abort.store(true);
+  std::vector<std::shared_ptr<HTTPRequest>> forgotten;
+  for (auto& [ch, request] : core.inFlight) {
+    ch->abort.store(true);
+    forgotten.push_back(request);
+  }
   core.Wake();
   core.inFlight.clear();
+  for (auto& request : forgotten) {
+    request->callback_ = nullptr;
+    request->onProgress_ = nullptr;
+  }
+  forgotten.clear();
   core.ClearReady();
   std::lock_guard lock(core.settingsMutex);
   core.proxy.reset();

@@ -152,6 +152,7 @@ class HTTPRequest : public std::enable_shared_from_this<HTTPRequest> {
   // Ends the request as TimedOut when fewer than bytesPerSecond arrive for the duration.
   void SetLowSpeedLimit(long bytesPerSecond, std::chrono::milliseconds duration);
 
+  // Both are released once the completion has been delivered.
   void SetCallback(OnRequestFinished callback);
   void SetOnDownloadProgress(OnDownloadProgress callback);
 
