@@ -478,3 +478,23 @@ TEST_F(HttpClientTest, CutStreamHandsOverWhatArrivedThenFails) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HttpClientTest, FinishedRequestReleasesItsCallbacks) {
+  server.Route("/ok", HttpReply{});
+  int calls = 0;
+  std::weak_ptr<HTTPRequest> watch;
+  {
+    auto req = HTTPRequest::Create(server.Url("/ok"));
+    // The callback keeps its own request alive, as a script's closure over its request does.
+    req->SetCallback([&calls, self = req](HTTPRequest&, HTTPResponse*) { ++calls; });
+    watch = req;
+    req->Send();
+  }
+  ASSERT_TRUE(RunFramesUntil(*player, [&] { return calls > 0; }));
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(watch.expired());
+}
+
+}  // namespace
