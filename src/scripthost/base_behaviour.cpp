@@ -30,20 +30,22 @@ void BaseBehaviour::Init() {
 
 void BaseBehaviour::Awake() { Init(); }
 
+// The engine keeps this component alive for the whole callback, and with it the hosted object:
+// the frame callbacks reach it without taking a reference of their own.
 void BaseBehaviour::Start() {
-  if (auto c = hotFixClass) c->Start();
+  if (auto* c = hotFixClass.get()) c->Start();
 }
 void BaseBehaviour::Update() {
-  if (auto c = hotFixClass) c->Update();
+  if (auto* c = hotFixClass.get()) c->Update();
 }
 void BaseBehaviour::LateUpdate() {
-  if (auto c = hotFixClass) c->LateUpdate();
+  if (auto* c = hotFixClass.get()) c->LateUpdate();
 }
 void BaseBehaviour::FixedUpdate() {
-  if (auto c = hotFixClass) c->FixedUpdate();
+  if (auto* c = hotFixClass.get()) c->FixedUpdate();
 }
 void BaseBehaviour::OnDestroy() {
-  if (auto c = hotFixClass) c->OnDestory();
+  if (auto* c = hotFixClass.get()) c->OnDestory();
 }
 
 }  // namespace orlimet

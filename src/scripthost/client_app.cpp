@@ -28,8 +28,10 @@ void ClientApp::Awake() {
   entry->Awake();
 }
 
+// The engine keeps this component alive for the whole callback, and with it the hosted object:
+// the frame callbacks reach it without taking a reference of their own.
 void ClientApp::Start() {
-  if (auto entry = hotFixClass_) entry->Start();
+  if (auto* entry = hotFixClass_.get()) entry->Start();
 }
 
 void ClientApp::Update() {
@@ -40,16 +42,16 @@ void ClientApp::Update() {
       if (auto timers = TimerManager::Singleton()) timers->Update();
     }
   } tick;
-  if (auto entry = hotFixClass_) entry->Update();
+  if (auto* entry = hotFixClass_.get()) entry->Update();
 }
 
 void ClientApp::LateUpdate() {
-  if (auto entry = hotFixClass_) entry->LateUpdate();
+  if (auto* entry = hotFixClass_.get()) entry->LateUpdate();
 }
 
 // Not the base's destruction: the next Singleton makes a fresh host and entry object.
 void ClientApp::OnDestroy() {
-  if (auto entry = hotFixClass_) entry->OnDestory();
+  if (auto* entry = hotFixClass_.get()) entry->OnDestory();
 }
 
 ScriptValue ClientApp::ExecuteHotFixFunction(std::string_view namespaceAndClass, std::string_view functionName,

@@ -234,12 +234,14 @@ class ScriptMethod {
 
   // Internal.
   ScriptMethod(detail::Ref fn, std::string name, int parameterCount)
-      : fn_(std::move(fn)), name_(std::move(name)), parameterCount_(parameterCount) {}
+      : fn_(std::move(fn)), fnRef_(fn_->ref()), core_(fn_->core()), name_(std::move(name)), parameterCount_(parameterCount) {}
 
  private:
   template <int NResults, class... A>
   void CallRaw(const ScriptObject& self, ScriptValue* out, A&&... args) const;
   detail::Ref fn_;
+  int fnRef_;
+  DomainCore* core_;
   std::string name_;
   int parameterCount_;
 };
@@ -281,11 +283,17 @@ class ScriptObject {
   bool Alive() const;
 
   // Internal.
-  explicit ScriptObject(detail::Ref ref) : ref_(std::move(ref)) {}
+  explicit ScriptObject(detail::Ref ref)
+      : ref_(std::move(ref)), rawRef_(ref_ ? ref_->ref() : LUA_NOREF), rawCore_(ref_ ? ref_->core() : nullptr) {}
   const detail::Ref& ref() const { return ref_; }
+  // The registry slot and the core, kept beside the reference for the call path.
+  int rawRef() const { return rawRef_; }
+  DomainCore* rawCore() const { return rawCore_; }
 
  private:
   detail::Ref ref_;
+  int rawRef_ = LUA_NOREF;
+  DomainCore* rawCore_ = nullptr;
 };
 
 // A script function value.
@@ -951,6 +959,7 @@ class DomainCore {
   lua_State* L = nullptr;  // null once closed
   std::thread::id mainThread;
   int depth = 0;
+  int hostCallDepth = 0;  // host functions running that the script called
   bool closePending = false;
   bool deletePending = false;
   std::weak_ptr<ScriptDomain> owner;
@@ -975,13 +984,20 @@ class DomainCore {
   std::set<std::tuple<std::string, std::string, int>> redirections;
 
   bool Alive() const { return L != nullptr; }
-  bool OnMainThread() const { return std::this_thread::get_id() == mainThread; }
+  bool OnMainThread() const { return CurrentThread() == mainThread; }
+  // This thread's id, read once per thread.
+  static std::thread::id CurrentThread() {
+    static thread_local const std::thread::id id = std::this_thread::get_id();
+    return id;
+  }
   // Throws ScriptError when the domain is closed or the caller is not the main thread.
   void EnsureCallable() const;
   // The owner released the domain: the state closes now, or after the running call returns.
   void OwnerReleased();
   void Close();
 };
+
+inline bool ScriptObject::Alive() const { return rawCore_ && rawCore_->L; }
 
 // Counts a running call: while one runs, the state is not closed and the core not freed.
 class CallScope {

@@ -7,11 +7,14 @@ namespace platform::script {
 
 namespace detail {
 
-// Pushes the traceback handler; returns its index. Calls into Lua put it below the function.
+// Pushes the traceback handler and returns its index, or returns 0 when the handler kept at the
+// bottom of the main stack serves (no script function is running). Calls into Lua put it
+// below the function.
 int PushTraceback(lua_State* L);
-// A protected call of the function and nargs arguments above the handler at handlerIdx. On
-// success the handler is removed and nresults values stay; on error the stack is restored to
-// below the handler and a ScriptError is thrown.
+// A protected call of the function and nargs arguments (above the handler at handlerIdx when
+// one was pushed). On success a pushed handler is removed and nresults values stay; on error
+// the stack is restored to where it was before the handler (or the function) and a
+// ScriptError is thrown.
 void PCall(lua_State* L, int handlerIdx, int nargs, int nresults);
 
 template <class A>
@@ -38,14 +41,14 @@ int CallHostFunction(lua_State* L, void* fn) {
 
 template <int NResults, class... A>
 void ScriptMethod::CallRaw(const ScriptObject& self, ScriptValue* out, A&&... args) const {
-  DomainCore* core = fn_->core();
+  DomainCore* core = core_;
   core->EnsureCallable();
-  if (!self.ref()) throw NullReferenceError("script method '" + name_ + "' called on a null object");
+  if (self.rawRef() < 0) throw NullReferenceError("script method '" + name_ + "' called on a null object");
   lua_State* L = core->L;
   CallScope scope(core);
   int h = detail::PushTraceback(L);
-  detail::PushRef(L, fn_);
-  detail::PushRef(L, self.ref());
+  lua_rawgeti(L, LUA_REGISTRYINDEX, fnRef_);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, self.rawRef());
   (detail::PushArg(L, std::forward<A>(args)), ...);
   detail::PCall(L, h, 1 + static_cast<int>(sizeof...(A)), NResults);
   if constexpr (NResults == 1) {

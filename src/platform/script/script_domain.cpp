@@ -251,8 +251,16 @@ int OverloadSetGc(lua_State* L) {
   return 0;
 }
 
+// Counts the host functions that the script is running, for PushTraceback.
+struct HostCallScope {
+  DomainCore& core;
+  explicit HostCallScope(lua_State* L) : core(CoreOf(L)) { ++core.hostCallDepth; }
+  ~HostCallScope() { --core.hostCallDepth; }
+};
+
 int OverloadImpl(lua_State* L) noexcept {
   auto* set = static_cast<OverloadSet*>(lua_touserdata(L, lua_upvalueindex(1)));
+  HostCallScope hostCall(L);
   try {
     int nargs = lua_gettop(L);
     int n = set->isMethod ? nargs - 1 : nargs;
@@ -315,6 +323,7 @@ int HostFnGc(lua_State* L) {
 
 int HostFnImpl(lua_State* L) noexcept {
   auto* h = static_cast<HostFn*>(lua_touserdata(L, lua_upvalueindex(1)));
+  HostCallScope hostCall(L);
   try {
     std::shared_ptr<void> keep = h->fn;
     return h->call(L, keep.get());
@@ -902,18 +911,26 @@ void* HostFunctionOf(lua_State* L, int idx, int typeSlot) {
 }
 
 int PushTraceback(lua_State* L) {
-  lua_rawgeti(L, LUA_REGISTRYINDEX, CoreOf(L).tracebackRef);
+  DomainCore& core = CoreOf(L);
+  // Outside any running script function the handler kept at the bottom of the main stack
+  // serves: no push and no removal on the hot path of host-to-script calls. Host code runs
+  // inside a script function only through the binder's host functions, which count
+  // themselves.
+  if (L == core.L && core.hostCallDepth == 0) return 0;
+  lua_rawgeti(L, LUA_REGISTRYINDEX, core.tracebackRef);
   return lua_gettop(L);
 }
 
 void PCall(lua_State* L, int handlerIdx, int nargs, int nresults) {
-  int status = lua_pcall(L, nargs, nresults, handlerIdx);
+  int status = lua_pcall(L, nargs, nresults, handlerIdx ? handlerIdx : 1);
   if (status != LUA_OK) {
+    // The error value sits where the function was.
+    int base = lua_gettop(L) - 1;
     ScriptError err = ErrorFromTop(L, status);
-    lua_settop(L, handlerIdx - 1);
+    lua_settop(L, handlerIdx ? handlerIdx - 1 : base);
     throw err;
   }
-  lua_remove(L, handlerIdx);
+  if (handlerIdx) lua_remove(L, handlerIdx);
 }
 
 }  // namespace detail
@@ -1272,7 +1289,7 @@ bool ScriptObject::SameAs(const ScriptObject& other) const {
   return same;
 }
 
-bool ScriptObject::Alive() const { return ref_ && ref_->core()->L; }
+
 
 int ScriptFunction::ParameterCount() const {
   if (!ref_) return -1;
@@ -1353,6 +1370,10 @@ std::shared_ptr<ScriptDomain> ScriptDomain::Create() {
     std::string msg = detail::StringAt(core->L, -1);
     throw ScriptError("the script interpreter could not start: " + msg);
   }
+  // The bottom slot of the main stack holds the traceback handler for the whole life of the
+  // state (see PushTraceback).
+  lua_settop(core->L, 0);
+  lua_rawgeti(core->L, LUA_REGISTRYINDEX, core->tracebackRef);
   return d;
 }
 
@@ -1389,9 +1410,10 @@ ScriptValue ScriptDomain::Execute(std::string_view code, std::string_view chunkN
   CallScope scope(core);
   std::string name = "=" + std::string(chunkName);
   int h = detail::PushTraceback(L);
+  int before = lua_gettop(L);
   if (luaL_loadbufferx(L, code.data(), code.size(), name.c_str(), "t") != LUA_OK) {
     std::string msg = detail::StringAt(L, -1);
-    lua_settop(L, h - 1);
+    lua_settop(L, h ? h - 1 : before);
     throw ScriptError(msg);
   }
   detail::PCall(L, h, 0, 1);
