@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/script/script_domain.h"
+#include "scripthost/bindings/bind_upload.h"
+#include "upload_fixture.h"
+
+namespace {
+
+using platform::script::ScriptDomain;
+
+class BindUploadTest : public upload_test::UploadTest {
+ protected:
+  void SetUp() override {
+    UploadTest::SetUp();
+    domain = ScriptDomain::Create();
+    // The callback shape of the upload's success, as the callback-signature registry gives it.
+    domain->delegateManager().RegisterMethodDelegate<std::string>();
+    orlimet::BindUpload(*domain);
+  }
+  void TearDown() override {
+    domain.reset();
+    UploadTest::TearDown();
+  }
+  std::string Run(const std::string& code) { return domain->Execute(code).ToText(); }
+  std::shared_ptr<ScriptDomain> domain;
+};
+
+TEST_F(BindUploadTest, TheScriptUploadsAndHearsBack) {
+  RouteZone(upload_test::ZoneReply("[\"" + UploadHost() + "\"]", "iovip.example"));
+  RouteUpload(R"({"key":"a.bin"})");
+  Run(R"(
+    result = nil
+    Skyvault.QiNiuUpLoad.UpLoad('AK', 'SK', 'a.bin', 'photos', 'bytes\0here',
+      function(text) result = 'ok ' .. text end,
+      function() result = 'failed' end))");
+  ASSERT_TRUE(Until([&] { return Run("return tostring(result)") != "nil"; }));
+  EXPECT_EQ(Run("return result"), R"(ok {"key":"a.bin"})");
+  auto uploads = server.RequestsFor("/");
+  ASSERT_EQ(uploads.size(), 1u);
+  const auto parts = upload_test::FormParts(uploads[0]);
+  ASSERT_EQ(parts.size(), 3u);
+  EXPECT_EQ(parts[2].content, std::string("bytes\0here", 10));
+}
+
+TEST_F(BindUploadTest, RefusalsReachTheScript) {
+  // A token that does not read back calls failedAction at once; nil callbacks are allowed.
+  EXPECT_EQ(Run(R"(
+    local failed = false
+    Skyvault.QiNiuUpLoad.UpLoad('A:K', 'SK', 'a.bin', 'photos', 'x', nil, function() failed = true end)
+    Skyvault.QiNiuUpLoad.UpLoad('A:K', 'SK', 'a.bin', 'photos', 'x', nil, nil)
+    return tostring(failed))"),
+            "true");
+  // A nil secret key is an error in the script, before anything is sent.
+  EXPECT_EQ(Run(R"(
+    local ok = pcall(Skyvault.QiNiuUpLoad.UpLoad, 'AK', nil, 'a.bin', 'photos', 'x', nil, nil)
+    return tostring(ok))"),
+            "false");
+  Frames(3);
+  EXPECT_TRUE(server.Requests().empty());
+}
+
+}  // namespace
