@@ -2,6 +2,7 @@
 // The canvas that UI elements are drawn on, its scaler, and canvas groups.
 
 #include "platform/engine/math_types.h"
+#include "platform/ui/camera.h"
 #include "platform/ui/ui_behaviour.h"
 
 namespace platform::ui {
@@ -21,6 +22,9 @@ class Canvas : public engine::Component {
   void SetSortingOrder(int v) { sortingOrder_ = v; }
   int sortingLayerID() const { return sortingLayerID_; }
   void SetSortingLayerID(int v) { sortingLayerID_ = v; }
+  // The camera a screen-space-camera or world-space canvas is seen through; null for none.
+  engine::Handle<Camera> worldCamera() const { return worldCamera_; }
+  void SetWorldCamera(const engine::Handle<Camera>& c) { worldCamera_ = c; }
 
   // No enabled canvas above this one.
   bool isRootCanvas() const;
@@ -35,6 +39,7 @@ class Canvas : public engine::Component {
   float referencePixelsPerUnit_ = 100;
   int sortingOrder_ = 0;
   int sortingLayerID_ = 0;
+  engine::Handle<Camera> worldCamera_;
 };
 
 // The nearest enabled canvas on go or above it, or null.

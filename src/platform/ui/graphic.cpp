@@ -24,6 +24,38 @@ void Graphic::SetColor(Color c) {
 
 void Graphic::Awake() { EnsureRectTransform(gameObject()); }
 
+void Graphic::SetMaterial(std::shared_ptr<Material> m) {
+  if (m == material_) return;
+  material_ = std::move(m);
+  SetMaterialDirty();
+}
+
+engine::Rect Graphic::GetPixelAdjustedRect() const {
+  auto rt = rectTransform().Lock();
+  return rt ? rt->rect() : engine::Rect{};
+}
+
+void Graphic::Rebuild() {
+  if (verticesDirty_) {
+    VertexHelper vh;
+    OnPopulateMesh(vh);
+    vh.FillMesh(mesh_);
+  }
+  layoutDirty_ = verticesDirty_ = materialDirty_ = false;
+}
+
+void Graphic::OnPopulateMesh(VertexHelper& vh) {
+  vh.Clear();
+  engine::Rect r = GetPixelAdjustedRect();
+  Color32 c = ToColor32(color());
+  vh.AddVert({r.xMin(), r.yMin()}, c, {0, 0});
+  vh.AddVert({r.xMin(), r.yMax()}, c, {0, 1});
+  vh.AddVert({r.xMax(), r.yMax()}, c, {1, 1});
+  vh.AddVert({r.xMax(), r.yMin()}, c, {1, 0});
+  vh.AddTriangle(0, 1, 2);
+  vh.AddTriangle(2, 3, 0);
+}
+
 void Graphic::OnEnable() {
   GraphicRegistry::Register(*this);
   SetAllDirty();

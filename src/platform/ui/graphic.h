@@ -1,12 +1,16 @@
 #pragma once
 // Graphics: the visible UI elements, with a colour, a pointer-hit flag and a draw state.
 
+#include <memory>
 #include <vector>
 
 #include "platform/engine/math_types.h"
 #include "platform/engine/routine.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/material.h"
+#include "platform/ui/sprite.h"
 #include "platform/ui/ui_behaviour.h"
+#include "platform/ui/vertex_helper.h"
 
 namespace platform::ui {
 
@@ -66,9 +70,33 @@ class Graphic : public UIBehaviour {
   bool verticesDirty() const { return verticesDirty_; }
   bool materialDirty() const { return materialDirty_; }
 
+  // The redraw: what is dirty is rebuilt and the flags clear. It runs in the graphic's late
+  // update, after every script has had its update; a subclass that overrides LateUpdate
+  // calls this one.
+  void Rebuild();
+  // The geometry of the last rebuild.
+  const Mesh& mesh() const { return mesh_; }
+
+  // The texture the graphic is drawn with.
+  virtual std::shared_ptr<Texture> mainTexture() const { return Texture::whiteTexture(); }
+  // Null draws with the default material.
+  const std::shared_ptr<Material>& material() const { return material_; }
+  void SetMaterial(std::shared_ptr<Material> m);
+
+  // The rectangle the geometry covers, in the graphic's own space (empty without a rect
+  // transform). Positions are not snapped to pixels here.
+  engine::Rect GetPixelAdjustedRect() const;
+
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
+  void LateUpdate() override { Rebuild(); }
+
+ protected:
+  // Fills the geometry: by default one quad over the rectangle in the graphic's colour.
+  virtual void OnPopulateMesh(VertexHelper& vh);
+  // Kept for scene content that switches it off; geometry is always built by OnPopulateMesh.
+  bool useLegacyMeshGeneration = true;
 
  private:
   engine::Routine ColorFade(Color from, Color to, float duration, bool ignoreTimeScale);
@@ -80,7 +108,13 @@ class Graphic : public UIBehaviour {
   bool layoutDirty_ = false;
   bool verticesDirty_ = false;
   bool materialDirty_ = false;
+  std::shared_ptr<Material> material_;
+  Mesh mesh_;
 };
+
+// A graphic that a mask could clip. There are no masks in this UI; the class names the base
+// that clippable graphics derive from.
+class MaskableGraphic : public Graphic {};
 
 // The enabled graphics, in the order they were enabled.
 class GraphicRegistry {
@@ -92,6 +126,6 @@ class GraphicRegistry {
 };
 
 // A plain coloured rectangle.
-class Image : public Graphic {};
+class Image : public MaskableGraphic {};
 
 }  // namespace platform::ui

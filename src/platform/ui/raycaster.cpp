@@ -32,6 +32,12 @@ std::vector<Handle<BaseRaycaster>> BaseRaycaster::All() {
   return out;
 }
 
+Handle<Camera> GraphicRaycaster::eventCamera() const {
+  auto canvas = GetComponent<Canvas>().Lock();
+  if (!canvas || canvas->renderMode() == RenderMode::ScreenSpaceOverlay) return {};
+  return canvas->worldCamera();
+}
+
 std::vector<Handle<Graphic>> GraphicRaycaster::GraphicsAt(const Canvas& canvas, Vector2 screenPoint) {
   struct Hit {
     Handle<Graphic> graphic;

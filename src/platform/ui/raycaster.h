@@ -14,6 +14,8 @@ class BaseRaycaster : public UIBehaviour {
  public:
   // Appends the elements under the event's position, top-most first.
   virtual void Raycast(const PointerEventData& eventData, std::vector<RaycastResult>& resultAppendList) = 0;
+  // The camera the raycaster's elements are seen through, or null.
+  virtual engine::Handle<Camera> eventCamera() const { return {}; }
 
   void OnEnable() override;
   void OnDisable() override;
@@ -34,6 +36,8 @@ class GraphicRaycaster : public BaseRaycaster {
   int blockingMask = -1;
 
   void Raycast(const PointerEventData& eventData, std::vector<RaycastResult>& resultAppendList) override;
+  // Null for an overlay canvas; otherwise the canvas's camera.
+  engine::Handle<Camera> eventCamera() const override;
 
   // The canvas's graphics hit at screenPoint, highest depth first (equal depths keep
   // registry order).

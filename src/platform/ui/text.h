@@ -15,7 +15,7 @@ enum class TextAnchor {
   LowerLeft, LowerCenter, LowerRight,
 };
 
-class Text : public Graphic {
+class Text : public MaskableGraphic {
  public:
   const std::string& text() const { return text_; }
   virtual void SetText(std::string t);
