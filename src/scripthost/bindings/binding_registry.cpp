@@ -1,6 +1,7 @@
 #include "foundation/type_registry.h"
 #include "platform/script/script_routine.h"
 #include "scripthost/bindings/bind_native.h"
+#include "scripthost/bindings/bind_upload.h"
 #include "scripthost/bindings/bindings.h"
 #include "scripthost/method_manager.h"
 
@@ -18,6 +19,7 @@ class BindingRegistry : public IBindingRegistry {
     BindNetwork(d);
     BindStartup(d);
     BindNative(d);
+    BindUpload(d);
   }
 };
 
