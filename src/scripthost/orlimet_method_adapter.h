@@ -1,5 +1,6 @@
 #pragma once
-// The product's method adapter, which the start-up hands to the method manager.
+// The product's method adapter, which the start-up hands to the method manager: the base set
+// of callback shapes and the product's own.
 
 #include "scripthost/i_method_adapter.h"
 
@@ -8,6 +9,7 @@ namespace orlimet {
 class OrlimetMethodAdapter : public DefaultMethodAdapter {
  public:
   OrlimetMethodAdapter() = default;
+  void DelegaterRegister(platform::script::ScriptDomain* appDomain) override;
 };
 
 }  // namespace orlimet

@@ -21,6 +21,8 @@ template <class... Args>
 class UIAction {
  public:
   using Key = std::array<unsigned char, 16>;
+  // The plain callback shape of this action, for code that turns plain callbacks into actions.
+  using StandardShape = std::function<void(Args...)>;
 
   UIAction() = default;
   template <class F>

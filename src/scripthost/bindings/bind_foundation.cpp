@@ -91,10 +91,7 @@ void BindPathsAndFiles(ScriptDomain& d) {
 }
 
 void BindTimers(ScriptDomain& d) {
-  d.delegateManager().RegisterDelegateConvertor<TimeLineAction>(
-      [](std::function<void(std::shared_ptr<TimeLine>)> f) {
-        return TimeLineAction([f = std::move(f)](TimeLine& line) { f(line.shared_from_this()); });
-      });
+  // A script function becomes a TimeLineAction through the convertor of the method adapter.
   d.Class<TimeLine>("TimeLine")
       .Property("LineId", &TimeLine::LineId)
       .Property("Destroyed", &TimeLine::Destroyed)

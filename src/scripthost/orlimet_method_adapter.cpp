@@ -1,0 +1,27 @@
+#include "scripthost/orlimet_method_adapter.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/ui/ui_event.h"
+
+namespace orlimet {
+
+using platform::script::ScriptDomain;
+
+// The product set leans on the base set's adapters for (int), (bool), (string) and (int, int).
+void OrlimetMethodAdapter::DelegaterRegister(ScriptDomain* appDomain) {
+  DefaultMethodAdapter::DelegaterRegister(appDomain);
+  auto& dm = appDomain->delegateManager();
+
+  dm.RegisterMethodDelegate<std::vector<std::string>>();
+  dm.RegisterMethodDelegate<std::string, float>();
+  dm.RegisterMethodDelegate<std::map<std::string, std::string>>();
+  dm.RegisterFunctionDelegate<int(std::vector<std::uint8_t>, int)>();
+
+  RegisterForwardingConvertor<platform::ui::UIAction<int, int>>(dm);
+}
+
+}  // namespace orlimet
