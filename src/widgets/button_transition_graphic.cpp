@@ -1,0 +1,48 @@
+#include "widgets/button_transition_graphic.h"
+
+namespace orlimet {
+
+using platform::engine::Color;
+using platform::ui::PointerEventData;
+using platform::ui::Selectable;
+
+void ButtonTransitionGraphic::Awake() {
+  if (!button) button = GetComponent<Selectable>();
+  if (targetGraphics.empty()) {
+    platform::engine::Object::DestroyImmediate(platform::engine::HandleOf(this));
+    return;
+  }
+  auto b = button.Lock();
+  if (!b) return;
+  const auto& colours = b->colors();
+  for (auto& entry : targetGraphics) {
+    if (entry.pressColor.a == 0) entry.pressColor = colours.pressedColor;
+    if (entry.defaultColor.a == 0) entry.defaultColor = colours.normalColor;
+    if (entry.disableColor.a == 0) entry.disableColor = colours.disabledColor;
+  }
+  mDuration = colours.fadeDuration;
+}
+
+void ButtonTransitionGraphic::FadeAll(Color TransGraphic::*colour) const {
+  for (const auto& entry : targetGraphics)
+    if (auto g = entry.targetGraphics.Lock()) g->CrossFadeColor(entry.*colour, mDuration, true, true);
+}
+
+void ButtonTransitionGraphic::SetInteractable(bool value) {
+  mInteractable = value;
+  FadeAll(value ? &TransGraphic::defaultColor : &TransGraphic::disableColor);
+}
+
+void ButtonTransitionGraphic::OnPointerDown(PointerEventData& eventData) {
+  if (!mInteractable) return;
+  FadeAll(&TransGraphic::pressColor);
+  if (auto b = button.Lock()) b->OnPointerDown(eventData);
+}
+
+void ButtonTransitionGraphic::OnPointerUp(PointerEventData& eventData) {
+  if (!mInteractable) return;
+  FadeAll(&TransGraphic::defaultColor);
+  if (auto b = button.Lock()) b->OnPointerUp(eventData);
+}
+
+}  // namespace orlimet
