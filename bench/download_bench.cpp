@@ -29,6 +29,8 @@
 #include "startup/down_load_manager.h"
 #include "support/loopback_http_server.h"
 
+#include "bench_runner.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -144,31 +146,18 @@ void BM_DownLoadManager(benchmark::State& state) {
 BENCHMARK(BM_CurlTeeMd5sum)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_DownLoadManager)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& r : runs)
-      if (r.run_type == Run::RT_Iteration && !r.error_occurred) times[r.run_name.function_name] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  auto curl = reporter.times.find("BM_CurlTeeMd5sum");
-  auto shell = reporter.times.find("BM_DownLoadManager");
-  if (curl == reporter.times.end() || shell == reporter.times.end() || shell->second <= 0) return 0;
-  const double ratio = curl->second / shell->second;  // throughput of the shell / of the pipeline
+  auto times = bench::RunBenchmarks(argc, argv);
+  if (!times) return 1;
+  // Throughput of the shell over that of the pipeline: the pipeline's time over the shell's.
+  auto ratio = bench::Ratio(*times, "BM_CurlTeeMd5sum", "BM_DownLoadManager");
+  if (!ratio) return 0;
   const double periods = gLongestFrame / kPeriod;
-  std::printf("downloader throughput / curl|tee|md5sum throughput: %.2f (target at least 0.9)\n", ratio);
+  std::printf("downloader throughput / curl|tee|md5sum throughput: %.2f (target at least 0.9)\n", *ratio);
   std::printf("longest frame during the downloads: %.2f ms = %.2f frame periods (target under 1.25)\n",
               gLongestFrame * 1000, periods);
-  return ratio >= 0.9 && periods < 1.25 ? 0 : 1;
+  return *ratio >= 0.9 && periods < 1.25 ? 0 : 1;
 }

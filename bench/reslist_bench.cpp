@@ -23,6 +23,8 @@
 #include "startup/game_config.h"
 #include "startup/version_upgrade_manager.h"
 
+#include "bench_runner.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -113,28 +115,14 @@ void BM_ResourceListDifference(benchmark::State& state) {
 BENCHMARK(BM_NlohmannParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResourceListDifference)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& r : runs)
-      if (r.run_type == Run::RT_Iteration && !r.error_occurred) times[r.run_name.function_name] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  auto parse = reporter.times.find("BM_NlohmannParse");
-  auto diff = reporter.times.find("BM_ResourceListDifference");
-  if (parse == reporter.times.end() || diff == reporter.times.end() || parse->second <= 0) return 0;
-  const double ratio = diff->second / parse->second;
-  std::printf("resource list difference / nlohmann parse of both lists: %.2f (target at most 2)\n", ratio);
-  return ratio <= 2.0 ? 0 : 1;
+  auto times = bench::RunBenchmarks(argc, argv);
+  if (!times) return 1;
+  auto ratio = bench::Ratio(*times, "BM_ResourceListDifference", "BM_NlohmannParse");
+  if (!ratio) return 0;
+  std::printf("resource list difference / nlohmann parse of both lists: %.2f (target at most 2)\n", *ratio);
+  return *ratio <= 2.0 ? 0 : 1;
 }

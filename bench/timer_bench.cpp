@@ -19,6 +19,8 @@
 #include "foundation/timer_manager.h"
 #include "platform/engine/time.h"
 
+#include "bench_runner.h"
+
 namespace {
 
 std::atomic<bool> gCounting{false};
@@ -146,29 +148,15 @@ void BM_TimerTick(benchmark::State& state) {
 BENCHMARK(BM_PlainLoop)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TimerTick)->Unit(benchmark::kMicrosecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& r : runs)
-      if (r.run_type == Run::RT_Iteration && !r.error_occurred) times[r.run_name.function_name] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  auto plain = reporter.times.find("BM_PlainLoop");
-  auto tick = reporter.times.find("BM_TimerTick");
-  if (plain == reporter.times.end() || tick == reporter.times.end() || plain->second <= 0) return 0;
-  const double ratio = tick->second / plain->second;
-  std::printf("timer tick / bare loop: %.2f (target at most 5)\n", ratio);
+  auto times = bench::RunBenchmarks(argc, argv);
+  if (!times) return 1;
+  auto ratio = bench::Ratio(*times, "BM_TimerTick", "BM_PlainLoop");
+  if (!ratio) return 0;
+  std::printf("timer tick / bare loop: %.2f (target at most 5)\n", *ratio);
   std::printf("allocations per tick: %lld (target 0)\n", static_cast<long long>(gTickAllocations));
-  return ratio <= 5.0 && gTickAllocations == 0 ? 0 : 1;
+  return *ratio <= 5.0 && gTickAllocations == 0 ? 0 : 1;
 }
