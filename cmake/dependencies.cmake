@@ -10,6 +10,8 @@ find_package(fmt REQUIRED)
 find_package(pugixml REQUIRED)
 pkg_check_modules(LUA REQUIRED IMPORTED_TARGET lua5.4)
 pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)
+# JPEG decoding of photos (libstb-dev); PNG goes through libpng.
+pkg_check_modules(STB REQUIRED IMPORTED_TARGET GLOBAL stb)
 
 # The 17 JDK is pinned so that a newer default JDK cannot change jni.h under us.
 if(NOT DEFINED ENV{JAVA_HOME} AND EXISTS /usr/lib/jvm/java-17-openjdk-amd64)

@@ -2,6 +2,8 @@
 
 #include "native/device.h"
 #include "native/device_android.h"
+#include "native/media_library_android.h"
+#include "native/system_dialog_android.h"
 
 namespace orlimet::Client {
 
@@ -25,6 +27,10 @@ NativeBridgeTypes::Adder NativeBridgeTypes::Find(std::string_view fullName) cons
 void RegisterNativeBridgeTypes(NativeBridgeTypes& types) {
   types.Register<NativePlugin::DeviceAndroid>(std::string(NativePlugin::DeviceAndroid::kFullName),
                                               platform::engine::RuntimePlatform::Android);
+  types.Register<NativePlugin::MediaLibraryAndroid>(std::string(NativePlugin::MediaLibraryAndroid::kFullName),
+                                                    platform::engine::RuntimePlatform::Android);
+  types.Register<NativePlugin::SystemDialogAndroid>(std::string(NativePlugin::SystemDialogAndroid::kFullName),
+                                                    platform::engine::RuntimePlatform::Android);
 }
 
 platform::engine::Handle<NativePlugin::Device> NativePlugins::device() { return Bridge(mDevice); }

@@ -49,15 +49,15 @@ class NativeBridgeTypes {
   std::map<std::string, Entry, std::less<>> types_;
 };
 
-// Registers the Android bridges of this subsystem (the device service and the others that
-// are built).
+// Registers the Android bridges of this subsystem: the device service, the media library
+// and the system dialogs.
 void RegisterNativeBridgeTypes(NativeBridgeTypes& types = NativeBridgeTypes::Instance());
 
 class NativePlugins : public SingletonTessel<NativePlugins> {
  public:
   // The bridge components, added on first use; null once the host has been destroyed.
   static platform::engine::Handle<NativePlugin::Device> device();
-  // Defined with their bridges.
+  // Defined with their bridges (media_library.cpp, system_dialog.cpp).
   static platform::engine::Handle<NativePlugin::MediaLibrary> mediaLibrary();
   static platform::engine::Handle<NativePlugin::SystemDialog> systemDialog();
 

@@ -60,6 +60,7 @@ struct ScreenState {
   bool autorotateToLandscapeLeft = true;
   bool autorotateToLandscapeRight = true;
   int sleepTimeout = -2;  // system setting
+  bool fullScreen = false;
 };
 
 class Screen {
@@ -70,6 +71,8 @@ class Screen {
   static float dpi() { return State().dpi; }
   static ScreenOrientation orientation() { return State().orientation; }
   static void SetOrientation(ScreenOrientation o) { State().orientation = o; }
+  static bool fullScreen() { return State().fullScreen; }
+  static void SetFullScreen(bool on) { State().fullScreen = on; }
 };
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
