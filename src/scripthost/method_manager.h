@@ -36,6 +36,8 @@ class IBindingRegistry {
 
 class MethodManager : public IManager, public std::enable_shared_from_this<MethodManager> {
  public:
+  // The script holds the manager weakly: the manager owns the domain.
+  static constexpr bool kScriptHeldWeakly = true;
   // The fixed full name of the generated binding registry in the TypeRegistry.
   static constexpr std::string_view kBindingRegistryName = "Orlimet.ScriptHost.Generated.BindingRegistry";
 

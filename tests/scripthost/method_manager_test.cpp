@@ -84,7 +84,8 @@ TEST_F(MethodManagerTest, DownloadedAssemblyWinsOverThePackagedOne) {
 TEST_F(MethodManagerTest, InitRunsOnceAndClearReleasesTheDomain) {
   auto mm = RegisterManager();
   EXPECT_FALSE(mm->GetNetWrokManager());
-  InstallPackaged(PackScript("loads = (loads or 0) + 1"));
+  // The script keeps the manager, which owns the domain: Clear must still free it.
+  InstallPackaged(PackScript("loads = (loads or 0) + 1 kept = MethodManager.Singleton"));
   mm->Init();
   auto domain = mm->AppDomain();
   ASSERT_TRUE(domain);

@@ -452,6 +452,12 @@ struct Convert;
 template <class T>
 inline constexpr bool kIsEngineObject = std::is_base_of_v<platform::engine::Object, T>;
 
+// A class with `static constexpr bool kScriptHeldWeakly = true;` is held weakly by the script,
+// like an engine object: for objects that own the domain (a strong hold from inside the
+// domain would keep it open for ever).
+template <class T>
+inline constexpr bool kHeldWeakly = requires { T::kScriptHeldWeakly; };
+
 namespace detail {
 
 template <class T>
@@ -479,6 +485,9 @@ void PushShared(lua_State* L, const std::shared_ptr<T>& p) {
   if constexpr (kIsEngineObject<T>) {
     box.kind = Box::Kind::Engine;
     box.engine = std::const_pointer_cast<std::remove_const_t<T>>(p);
+  } else if constexpr (kHeldWeakly<std::remove_const_t<T>>) {
+    box.kind = Box::Kind::Weak;
+    box.weak = std::const_pointer_cast<std::remove_const_t<T>>(p);
   } else {
     box.kind = Box::Kind::Shared;
     box.owner = std::const_pointer_cast<std::remove_const_t<T>>(p);
