@@ -12,6 +12,10 @@ set(ORLIMET_SCRIPT_SIGNING_KEY_FILE "${PROJECT_SOURCE_DIR}/config/demo-script-si
     CACHE FILEPATH "Ed25519 private key (PEM) that signs the demo and test scripts")
 set(ORLIMET_CRASH_APP_ID "0a1b2c3d4e" CACHE STRING "Crash-report service application id (10 lower-case hex)")
 set(ORLIMET_PLAYER_JAVA_CLASS "com.orlimet.player.OrlimetPlayer" CACHE STRING "The engine player's Java class")
+# The push service's application credentials (22 characters each; demo values).
+set(ORLIMET_GETUI_APP_ID "DemoPushAppId000000000" CACHE STRING "Push service application id")
+set(ORLIMET_GETUI_APP_KEY "DemoPushAppKey00000000" CACHE STRING "Push service application key")
+set(ORLIMET_GETUI_APP_SECRET "DemoPushAppSecret00000" CACHE STRING "Push service application secret")
 
 # The cloud-storage vendor's hosts (demo values; a product build sets the vendor's). Host
 # names are bare, without scheme or path; upload host lists are comma-separated, the
