@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "native/media_library.h"
+#include "platform/engine/texture.h"
 #include "platform/ui/ui_event.h"
 
 namespace orlimet {
@@ -22,6 +24,17 @@ void OrlimetMethodAdapter::DelegaterRegister(ScriptDomain* appDomain) {
   dm.RegisterFunctionDelegate<int(std::vector<std::uint8_t>, int)>();
 
   RegisterForwardingConvertor<platform::ui::UIAction<int, int>>(dm);
+
+  // ---- Media library (native/media_library.h): the completions of picks and saves.
+  {
+    using Client::NativePlugin::ePickImageFinishReason;
+    using Client::NativePlugin::MediaLibrary;
+    dm.RegisterMethodDelegate<ePickImageFinishReason, std::shared_ptr<platform::engine::Texture2D>>();
+    dm.RegisterMethodDelegate<ePickImageFinishReason, MediaLibrary::PathList>();
+    RegisterForwardingConvertor<MediaLibrary::PickImageCompletion>(dm);
+    RegisterForwardingConvertor<MediaLibrary::PickImagesCompletion>(dm);
+    RegisterForwardingConvertor<MediaLibrary::SaveImageToGalleryCompletion>(dm);
+  }
 }
 
 }  // namespace orlimet

@@ -19,6 +19,7 @@ class BindingRegistry : public IBindingRegistry {
     BindNetwork(d);
     BindStartup(d);
     BindNative(d);
+    BindBridges(d);
     BindUpload(d);
   }
 };

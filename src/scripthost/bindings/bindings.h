@@ -11,6 +11,7 @@ void BindFoundation(platform::script::ScriptDomain& domain);
 void BindScriptHost(platform::script::ScriptDomain& domain);
 void BindNetwork(platform::script::ScriptDomain& domain);
 void BindStartup(platform::script::ScriptDomain& domain);
+void BindBridges(platform::script::ScriptDomain& domain);
 
 class TypeRegistry;
 // Registers the script host's classes found by name (the generated binding registry).
