@@ -55,9 +55,14 @@ void ImageLoader::StartFile(const std::string& path) {
   }
   std::thread([self = shared_from_this(), path] {
     std::error_code ec;
-    // Only a regular file: a device or a pipe could block or never end.
-    if (!std::filesystem::is_regular_file(path, ec)) {
+    const auto status = std::filesystem::status(path, ec);
+    if (!std::filesystem::exists(status)) {
       self->Finish(nullptr, "no such file");
+      return;
+    }
+    // Only a regular file: a device or a pipe could block or never end.
+    if (!std::filesystem::is_regular_file(status)) {
+      self->Finish(nullptr, "not a regular file");
       return;
     }
     std::ifstream in(path, std::ios::binary);
