@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,11 +19,14 @@ void OrlimetMethodAdapter::DelegaterRegister(ScriptDomain* appDomain) {
   DefaultMethodAdapter::DelegaterRegister(appDomain);
   auto& dm = appDomain->delegateManager();
 
+  using Texture = std::shared_ptr<platform::engine::Texture2D>;
   dm.RegisterMethodDelegate<std::vector<std::string>>();
   dm.RegisterMethodDelegate<std::string, float>();
   dm.RegisterMethodDelegate<std::map<std::string, std::string>>();
+  dm.RegisterMethodDelegate<Texture>();
   dm.RegisterFunctionDelegate<int(std::vector<std::uint8_t>, int)>();
 
+  RegisterForwardingConvertor<platform::ui::UIAction<Texture>>(dm);
   RegisterForwardingConvertor<platform::ui::UIAction<int, int>>(dm);
 
   // ---- Media library (native/media_library.h): the completions of picks and saves.
