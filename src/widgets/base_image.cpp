@@ -4,7 +4,6 @@
 
 namespace orlimet {
 
-using platform::ui::Texture;
 
 void BaseImage::SetSprite(const SpritePtr& value) {
   if (SetPropertyUtilityExt::SetClass(m_Sprite, value)) SetAllDirty();
@@ -14,10 +13,10 @@ void BaseImage::SetOverrideSprite(const SpritePtr& value) {
   if (SetPropertyUtilityExt::SetClass(m_OverrideSprite, value)) SetAllDirty();
 }
 
-std::shared_ptr<Texture> BaseImage::mainTexture() const {
+std::shared_ptr<platform::ui::Texture2D> BaseImage::mainTexture() const {
   const auto& s = overrideSprite();
   if (s && s->texture()) return s->texture();
-  return Texture::whiteTexture();
+  return platform::ui::WhiteTexture();
 }
 
 float BaseImage::pixelsPerUnit() const {

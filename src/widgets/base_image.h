@@ -19,7 +19,7 @@ class BaseImage : public platform::ui::MaskableGraphic {
   const SpritePtr& overrideSprite() const { return m_OverrideSprite ? m_OverrideSprite : m_Sprite; }
   void SetOverrideSprite(const SpritePtr& value);
 
-  std::shared_ptr<platform::ui::Texture> mainTexture() const override;
+  std::shared_ptr<platform::ui::Texture2D> mainTexture() const override;
   // Sprite pixels per canvas unit.
   float pixelsPerUnit() const;
 

@@ -25,7 +25,7 @@ using orlimet::SetPropertyUtilityExt;
 namespace {
 
 std::shared_ptr<Sprite> SpriteOf(Rect rect, float pixelsPerUnit = 100) {
-  return std::make_shared<Sprite>(std::make_shared<Texture>(100, 100), rect, pixelsPerUnit);
+  return std::make_shared<Sprite>(std::make_shared<Texture2D>(100, 100), rect, pixelsPerUnit);
 }
 
 void ExpectAt(Vector3 actual, Vector2 expected) {
@@ -211,7 +211,7 @@ TEST_F(CustomImageTest, ASpriteChangeRedrawsAndTheOverrideWinsWhileSet) {
   auto image = Make<RadusImage>({100, 100});
   auto a = SpriteOf({0, 0, 64, 32}, 200);
   auto b = SpriteOf({0, 0, 10, 10});
-  EXPECT_EQ(image->mainTexture(), Texture::whiteTexture());
+  EXPECT_EQ(image->mainTexture(), WhiteTexture());
   EXPECT_EQ(image->preferredWidth(), 0);
   image->SetSprite(a);
   EXPECT_TRUE(image->verticesDirty());

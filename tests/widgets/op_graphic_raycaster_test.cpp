@@ -165,7 +165,9 @@ TEST_F(OpGraphicRaycasterTest, BlockingObjectsInFrontOfTheCanvasHideItsGraphics)
     blocking->fraction2D = c.fraction2D;
     auto results = Cast();
     ASSERT_EQ(results.size(), c.reported ? 1u : 0u) << c.name;
-    if (c.reported) EXPECT_FLOAT_EQ(results[0].distance, 10) << c.name;
+    if (c.reported) {
+      EXPECT_FLOAT_EQ(results[0].distance, 10) << c.name;
+    }
   }
 }
 

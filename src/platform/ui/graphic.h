@@ -78,7 +78,7 @@ class Graphic : public UIBehaviour {
   const Mesh& mesh() const { return mesh_; }
 
   // The texture the graphic is drawn with.
-  virtual std::shared_ptr<Texture> mainTexture() const { return Texture::whiteTexture(); }
+  virtual std::shared_ptr<Texture2D> mainTexture() const { return WhiteTexture(); }
   // Null draws with the default material.
   const std::shared_ptr<Material>& material() const { return material_; }
   void SetMaterial(std::shared_ptr<Material> m);

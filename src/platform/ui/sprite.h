@@ -1,27 +1,18 @@
 #pragma once
-// Textures and sprites as the UI draws them: sizes and texture coordinates, no pixels.
+// Sprites as the UI draws them: a rectangle of a texture and its density.
 
 #include <memory>
 
 #include "platform/engine/math_types.h"
+#include "platform/engine/texture.h"
 
 namespace platform::ui {
 
 using engine::Rect;
+using engine::Texture2D;
 
-class Texture {
- public:
-  Texture(int width, int height) : width_(width), height_(height) {}
-  int width() const { return width_; }
-  int height() const { return height_; }
-
-  // The plain white texture graphics are drawn with when they have none of their own.
-  static const std::shared_ptr<Texture>& whiteTexture();
-
- private:
-  int width_;
-  int height_;
-};
+// The plain white texture graphics are drawn with when they have none of their own.
+const std::shared_ptr<Texture2D>& WhiteTexture();
 
 // Texture coordinates as (x min, y min, x max, y max).
 struct UVRect {
@@ -32,17 +23,17 @@ struct UVRect {
 // A rectangle of a texture, in the texture's pixels. Sprites are shared and compared by identity.
 class Sprite {
  public:
-  Sprite(std::shared_ptr<Texture> texture, Rect rect, float pixelsPerUnit = 100)
+  Sprite(std::shared_ptr<Texture2D> texture, Rect rect, float pixelsPerUnit = 100)
       : texture_(std::move(texture)), rect_(rect), pixelsPerUnit_(pixelsPerUnit) {}
 
-  const std::shared_ptr<Texture>& texture() const { return texture_; }
+  const std::shared_ptr<Texture2D>& texture() const { return texture_; }
   Rect rect() const { return rect_; }
   float pixelsPerUnit() const { return pixelsPerUnit_; }
-  // The sprite's rectangle as fractions of its texture; zero without a texture of some size.
+  // The sprite's rectangle as fractions of its texture; zero without a texture.
   UVRect outerUV() const;
 
  private:
-  std::shared_ptr<Texture> texture_;
+  std::shared_ptr<Texture2D> texture_;
   Rect rect_;
   float pixelsPerUnit_;
 };
