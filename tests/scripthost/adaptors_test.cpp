@@ -104,3 +104,51 @@ TEST_F(AdaptorTest, ComparersForwardWithDefaultsAndExactResults) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AdaptorTest, ScriptKeepsComparerObjectsInAHashSet) {
+  InitScript(kScript);
+  auto v = MethodManager::Singleton()->AppDomain()->Execute(R"(
+    local set = ComparerHashSet.new()
+    local a, b = T.Cmp.new(), T.NoHash.new()
+    local out = {}
+    out[#out + 1] = tostring(set:Add(a)) .. tostring(set:Add(a)) .. tostring(set:Add(b))
+    out[#out + 1] = tostring(set:Contains(a)) .. set.Count
+    local arr = set:ToArray()
+    out[#out + 1] = tostring(arr[1] == a and arr[2] == b)
+    out[#out + 1] = tostring(set:Remove(a)) .. tostring(set:Remove(a)) .. set.Count
+    local seen = 0
+    for _, x in ipairs(set:ToArray()) do if x == b then seen = seen + 1 end end
+    out[#out + 1] = seen
+    set:Clear()
+    out[#out + 1] = set.Count
+    return table.concat(out, ",")
+  )");
+  EXPECT_EQ(v.AsString(), "truefalsetrue,true2,true,truefalse1,1,0");
+}
+
+TEST_F(AdaptorTest, ScriptWritesTheRecordsEntries) {
+  InitScript(R"(
+    function rewrite(obj)
+      obj.datas[1].o = nil
+      local extra = HotFixedObject.HotFixedData.new()
+      extra.objname = "extra"
+      local list = obj.datas
+      list[#list + 1] = extra
+      obj.datas = list
+    end
+  )");
+  auto record = std::make_shared<HotFixedObject>();
+  auto first = std::make_shared<HotFixedObject::HotFixedData>();
+  first->o = platform::engine::GameObject::Create("first");
+  record->datas = std::vector<std::shared_ptr<HotFixedObject::HotFixedData>>{first};
+  auto fn = MethodManager::Singleton()->AppDomain()->Execute("return rewrite");
+  platform::script::ScriptFunction(fn.ref(), nullptr).Call<void>(record);
+  EXPECT_FALSE(first->o);  // the entry itself, not a copy
+  ASSERT_EQ(record->datas->size(), 2u);
+  EXPECT_EQ((*record->datas)[0], first);
+  EXPECT_EQ((*record->datas)[1]->objname.value_or(""), "extra");
+}
+
+}  // namespace

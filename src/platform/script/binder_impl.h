@@ -112,13 +112,16 @@ std::function<R(A...)> DelegateManager::BuildStandard(const ScriptFunction& fn, 
                                " parameters, but the callback passes " + std::to_string(sizeof...(A)));
   return [target = fn](A... args) -> R {
     if (!target.ref()->core()->OnMainThread()) {
-      if constexpr (std::is_void_v<R>) {
-        // Lua is entered on the main thread only: the call runs there during a later frame.
+      if constexpr (std::is_void_v<R> && (std::is_copy_constructible_v<std::decay_t<A>> && ...)) {
+        // Lua is entered on the main thread only: the call runs there during a later frame,
+        // with copies of the arguments.
         platform::dispatch::MainThreadDispatcher::Instance().Enqueue(
             [target, values = std::make_tuple(std::decay_t<A>(args)...)]() mutable {
               std::apply([&](auto&... a) { target.template Call<void>(a...); }, values);
             });
         return;
+      } else if constexpr (std::is_void_v<R>) {
+        throw ScriptError("a script callback was called off the main thread with arguments that cannot be copied");
       } else {
         throw ScriptError("a script callback with a result was called off the main thread");
       }

@@ -7,6 +7,7 @@
 #include "scripthost/bindings/bindings.h"
 #include "scripthost/client_message_dis_patcher.h"
 #include "scripthost/comparer_adapters.h"
+#include "scripthost/comparer_hash_set.h"
 #include "scripthost/hot_fix_abs_class.h"
 #include "scripthost/method_manager.h"
 #include "scripthost/net_work_manager.h"
@@ -99,6 +100,14 @@ void BindComparers(ScriptDomain& d) {
       .Method("GetHashCode", &IEqualityComparer<ScriptObject>::GetHashCode);
   d.Class<IComparer<ScriptObject>>("IComparer").Method("Compare", &IComparer<ScriptObject>::Compare);
   d.Class<IComparable<ScriptObject>>("IComparable").Method("CompareTo", &IComparable<ScriptObject>::CompareTo);
+  d.Class<ComparerHashSet>("ComparerHashSet")
+      .Constructor<>()
+      .Method("Add", &ComparerHashSet::Add)
+      .Method("Remove", &ComparerHashSet::Remove)
+      .Method("Contains", &ComparerHashSet::Contains)
+      .Method("Clear", &ComparerHashSet::Clear)
+      .Method("ToArray", &ComparerHashSet::ToArray)
+      .Property("Count", &ComparerHashSet::Count);
 }
 
 }  // namespace
