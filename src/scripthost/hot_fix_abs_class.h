@@ -9,6 +9,9 @@
 
 #include "platform/engine/handle.h"
 #include "platform/engine/object.h"
+#include "platform/ui/event_data.h"
+#include "platform/ui/event_trigger.h"
+#include "platform/ui/ui_event.h"
 
 namespace orlimet {
 
@@ -45,6 +48,12 @@ class HotFixAbsClass {
   virtual void LateUpdate() {}
   virtual void FixedUpdate() {}
   virtual std::string ToString() const;
+
+  // Adds callback to the entry for eventType of go's event trigger (adding the trigger, and the
+  // entry at the end of its list, when there is none).
+  static void ListenerEvent(const platform::engine::Handle<platform::engine::GameObject>& go,
+                            platform::ui::EventTriggerType eventType,
+                            platform::ui::UIAction<platform::ui::BaseEventData&> callback);
 
  protected:
   HotFixAbsClass() = default;

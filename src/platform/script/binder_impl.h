@@ -17,10 +17,16 @@ int PushTraceback(lua_State* L);
 // ScriptError is thrown.
 void PCall(lua_State* L, int handlerIdx, int nargs, int nresults);
 
+// An object handed to the script by non-const reference (event data) is the object itself for
+// the duration of the call, not a copy that would lose its dynamic type.
 template <class A>
 void PushArg(lua_State* L, A&& a) {
   using D = std::decay_t<A>;
-  Convert<D>::Push(L, std::forward<A>(a));
+  if constexpr (std::is_lvalue_reference_v<A> && !std::is_const_v<std::remove_reference_t<A>> && kIsBoundClass<D> &&
+                std::is_polymorphic_v<D>)
+    PushBorrowed(L, &a);
+  else
+    Convert<D>::Push(L, std::forward<A>(a));
 }
 
 // Restores the stack top on every exit.
