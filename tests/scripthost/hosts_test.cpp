@@ -6,6 +6,7 @@
 #include "script_host_fixture.h"
 #include "scripthost/base_behaviour.h"
 #include "scripthost/client_app.h"
+#include "scripthost/client_message_dis_patcher.h"
 
 namespace {
 
@@ -47,8 +48,23 @@ TEST_F(HostTest, EntryHostRoutineFromAwakeAndRecreationAfterDestroy) {
   EXPECT_EQ(Global("made").AsInteger(), 1);
   platform::engine::Object::Destroy(host->gameObject());
   Frames(1);
-  ASSERT_TRUE(SingletonTessel<ClientApp>::Singleton());
+  // A routine asked for while no host exists makes a fresh host and entry object.
+  MethodManager::Singleton()->AppDomain()->Execute("MethodManager.Singleton:DoCoroutine(function() again = true end)");
   EXPECT_EQ(Global("made").AsInteger(), 2);
+  EXPECT_TRUE(Global("again").AsBool());
+  EXPECT_TRUE(SingletonTessel<ClientApp>::Singleton());
+}
+
+TEST_F(HostTest, ExitClearsTheDomainAndDestroysTheHosts) {
+  auto mm = InitScript(kScript);
+  auto dispatcher = GameObject::Create("Dispatcher")->AddComponent<ClientMessageDisPatcher>();
+  mm->OnExitMethod();
+  EXPECT_FALSE(mm->AppDomain());
+  // No host existed: the exit made one, which found no domain, and destroyed it.
+  EXPECT_EQ(log->Containing("Client App Init Error! method is null!").size(), 1u);
+  Frames(1);
+  EXPECT_FALSE(dispatcher);
+  EXPECT_FALSE(GameObject::Find("ClientApp"));
 }
 
 TEST_F(HostTest, WithoutADomainTheEntryHostLogsAndStillTicksTheTimers) {
