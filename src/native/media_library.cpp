@@ -10,7 +10,6 @@
 
 namespace orlimet::Client::NativePlugin {
 
-using platform::engine::WaitUntil;
 using platform::http::ImageLoader;
 
 std::string ReasonName(ePickImageFinishReason reason) {
@@ -148,7 +147,7 @@ void MediaLibrary::FinishPickImage(const std::optional<std::string>& path, ePick
 // The completion is read when the load ends: a pick requested meanwhile receives this result.
 platform::engine::Routine MediaLibrary::LoadPickedImage(std::string url) {
   auto load = ImageLoader::Load(url);
-  co_yield WaitUntil{[load] { return load->IsDone(); }};
+  while (!load->IsDone()) co_yield platform::engine::NextFrame{};
   if (load->error()) {
     LogUtils::Log("[MediaLibrary] Texture download failed, URL=" + url);
     if (OnPickImageFinished) OnPickImageFinished(ePickImageFinishReason::FAILED, nullptr);
@@ -159,7 +158,7 @@ platform::engine::Routine MediaLibrary::LoadPickedImage(std::string url) {
 
 platform::engine::Routine MediaLibrary::LoadImageToSave(std::string url, SaveImageToGalleryCompletion onCompletion) {
   auto load = ImageLoader::Load(url);
-  co_yield WaitUntil{[load] { return load->IsDone(); }};
+  while (!load->IsDone()) co_yield platform::engine::NextFrame{};
   if (load->error()) LogUtils::LogError("[MediaLibrary] Texture download failed, URL=" + url);
   SaveImageToGallery(load->texture(), std::move(onCompletion));
 }
