@@ -523,10 +523,14 @@ int SetupState(lua_State* L) {
   lua_newtable(L);
   lua_pushcfunction(L, OverloadSetGc);
   lua_setfield(L, -2, "__gc");
+  lua_pushstring(L, "host object");
+  lua_setfield(L, -2, "__metatable");
   core.overloadMetaRef = luaL_ref(L, LUA_REGISTRYINDEX);
   lua_newtable(L);
   lua_pushcfunction(L, HostFnGc);
   lua_setfield(L, -2, "__gc");
+  lua_pushstring(L, "host object");
+  lua_setfield(L, -2, "__metatable");
   core.hostFnMetaRef = luaL_ref(L, LUA_REGISTRYINDEX);
   lua_pushcfunction(L, Traceback);
   core.tracebackRef = luaL_ref(L, LUA_REGISTRYINDEX);
@@ -584,6 +588,9 @@ ClassInfo* NewClassInfo(lua_State* L, int slot, const std::type_info* type) {
   lua_setfield(L, -2, "__eq");
   lua_pushcfunction(L, BoxToString);
   lua_setfield(L, -2, "__tostring");
+  // getmetatable from the script sees this, not the table: its __gc must stay out of reach.
+  lua_pushstring(L, "host object");
+  lua_setfield(L, -2, "__metatable");
   info->metatableRef = luaL_ref(L, LUA_REGISTRYINDEX);
   ClassInfo* raw = info.get();
   core.classes.push_back(std::move(info));
@@ -621,6 +628,8 @@ void NameClass(lua_State* L, ClassInfo* info, std::string_view fullName) {
   lua_setfield(L, -2, "__call");
   lua_pushstring(L, info->scriptName.c_str());
   lua_setfield(L, -2, "__name");
+  lua_pushstring(L, "host class");
+  lua_setfield(L, -2, "__metatable");
   lua_setmetatable(L, -2);
   lua_rawgeti(L, LUA_REGISTRYINDEX, core.hostClassesRef);
   lua_pushvalue(L, -2);

@@ -79,6 +79,13 @@ TEST_F(BinderTest, SandboxHasOnlyTheSafeLibraries) {
   for (const auto& c : cases) EXPECT_EQ(Run(std::string("return ") + c.expr).AsString(), c.expected) << c.expr;
 }
 
+TEST_F(BinderTest, HostMetatablesAreOutOfTheScriptsReach) {
+  // A script that could reach a userdata's __gc could free a host object under the host.
+  EXPECT_EQ(Run("return getmetatable(Test.Counter.new())").AsString(), "host object");
+  EXPECT_EQ(Run("return getmetatable(Test.Counter)").AsString(), "host class");
+  EXPECT_FALSE(Run("return pcall(setmetatable, Test.Counter, {})").AsBool());
+}
+
 TEST_F(BinderTest, PrecompiledChunksAreRefused) {
   // load() inside the script cannot take bytecode, even when asked for binary mode.
   auto v = Run("local f = load(string.dump(function() return 1 end), 'x', 'b') return f == nil");
