@@ -22,6 +22,7 @@ void OrlimetMethodAdapter::DelegaterRegister(ScriptDomain* appDomain) {
   using Texture = std::shared_ptr<platform::engine::Texture2D>;
   dm.RegisterMethodDelegate<std::vector<std::string>>();
   dm.RegisterMethodDelegate<std::string, float>();
+  dm.RegisterMethodDelegate<int, int, int>();  // the date-time picker's onTimeChanged
   dm.RegisterMethodDelegate<std::map<std::string, std::string>>();
   dm.RegisterMethodDelegate<Texture>();
   dm.RegisterFunctionDelegate<int(std::vector<std::uint8_t>, int)>();

@@ -129,6 +129,7 @@ std::vector<Shape> AllShapes() {
       ConvertorShape<UIAction<BaseEventData*>>("UI action of UI event data"),
       MethodShape<std::vector<std::string>>("(string[])", true),
       MethodShape<std::string, float>("(string, float)", true),
+      MethodShape<int, int, int>("(int, int, int)", true),
       MethodShape<std::map<std::string, std::string>>("(string-to-string dictionary)", true),
       FunctionShape<int(Bytes, int)>("(byte[], int) -> int", true),
       MethodShape<Texture>("(texture)", true),

@@ -21,6 +21,7 @@ class BindingRegistry : public IBindingRegistry {
     BindNative(d);
     BindBridges(d);
     BindUpload(d);
+    BindWidgets(d);
   }
 };
 

@@ -12,6 +12,7 @@ void BindScriptHost(platform::script::ScriptDomain& domain);
 void BindNetwork(platform::script::ScriptDomain& domain);
 void BindStartup(platform::script::ScriptDomain& domain);
 void BindBridges(platform::script::ScriptDomain& domain);
+void BindWidgets(platform::script::ScriptDomain& domain);
 
 class TypeRegistry;
 // Registers the script host's classes found by name (the generated binding registry).
