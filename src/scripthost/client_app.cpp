@@ -1,5 +1,7 @@
 #include "scripthost/client_app.h"
 
+#include <exception>
+
 #include "foundation/log_utils.h"
 #include "foundation/timer_manager.h"
 #include "scripthost/method_manager.h"
@@ -37,12 +39,16 @@ void ClientApp::Start() {
 void ClientApp::Update() {
   // The timer service ticks after the entry's update even when that update fails: one
   // failing script frame must not stop every timer. The failure still leaves the callback.
-  struct Tick {
-    ~Tick() {
-      if (auto timers = TimerManager::Singleton()) timers->Update();
+  std::exception_ptr failure;
+  if (auto* entry = hotFixClass_.get()) {
+    try {
+      entry->Update();
+    } catch (...) {
+      failure = std::current_exception();
     }
-  } tick;
-  if (auto* entry = hotFixClass_.get()) entry->Update();
+  }
+  if (auto timers = TimerManager::Singleton()) timers->Update();
+  if (failure) std::rethrow_exception(failure);
 }
 
 void ClientApp::LateUpdate() {

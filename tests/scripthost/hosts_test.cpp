@@ -79,6 +79,21 @@ TEST_F(HostTest, WithoutADomainTheEntryHostLogsAndStillTicksTheTimers) {
   EXPECT_EQ(TimerManager::Singleton()->timeLines().size(), 1u);
 }
 
+TEST_F(HostTest, AFailingEntryUpdateIsCalledAgainAndTheTimersStillTick) {
+  InitScript(R"(
+    local App = class("SharedLibary.ClientApp", HotFixAbsClass)
+    function App:Instantiate(obj) end
+    function App:Update() updates = (updates or 0) + 1 error("update fails") end
+  )");
+  int ended = 0;
+  TimerManager::Register(1, [&](TimeLine&) { ++ended; }, false);
+  ASSERT_TRUE(SingletonTessel<ClientApp>::Singleton());
+  Frames(4);  // one second
+  EXPECT_EQ(Global("updates").AsInteger(), 4);
+  EXPECT_EQ(log->Containing("update fails").size(), 4u);
+  EXPECT_EQ(ended, 1);
+}
+
 TEST_F(HostTest, ComponentHostPutsItsOwnEntryFirst) {
   InitScript(kScript);
   auto go = GameObject::Create("Panel");
