@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include "foundation/manager_center.h"
+#include "native/native_web_view.h"
+#include "native_fixture.h"
+
+namespace {
+
+using orlimet::INativeWebViewAdapter;
+using orlimet::ManagerCenter;
+using orlimet::NativeWebView;
+
+// Records every call it receives as text.
+class RecordingWebView : public INativeWebViewAdapter {
+ public:
+  explicit RecordingWebView(std::string name) : name_(std::move(name)) {}
+  std::vector<std::string> calls;
+  TextPairAction lastError;
+
+  void Init(platform::engine::Handle<platform::engine::GameObject> go, platform::engine::Vector2 rect) override {
+    Add("Init " + (go ? go->name() : std::string("null")) + " " + std::to_string(int(rect.x)) + "x" + std::to_string(int(rect.y)));
+  }
+  void Load(const std::string& url, TextPairAction complete, TextPairAction error, bool skipEncoding,
+            const std::optional<std::string>& readAccessURL) override {
+    lastError = error;
+    Add("Load " + url + " " + (complete ? "complete" : "-") + " " + (error ? "error" : "-") + " " +
+        (skipEncoding ? "skip" : "encode") + " " + readAccessURL.value_or("null"));
+  }
+  void LoadHtml(const std::string& html, const std::optional<std::string>& baseUrl) override {
+    Add("LoadHtml " + html + " " + baseUrl.value_or("null"));
+  }
+  void RegisterFunction(const std::string& funName, FunctionAction action) override {
+    Add("RegisterFunction " + funName + (action ? " action" : " -"));
+  }
+  void Hide() override { Add("Hide"); }
+  void Destory() override { Add("Destory"); }
+  void SetUserAgent(const std::string& str) override { Add("SetUserAgent " + str); }
+  void CallFunction(const std::string& method, const std::string& str) override { Add("CallFunction " + method + " " + str); }
+  void GoBack() override { Add("GoBack"); }
+  void GoForward() override { Add("GoForward"); }
+  void Reload() override { Add("Reload"); }
+  void CleanCache() override { Add("CleanCache"); }
+
+ private:
+  void Add(std::string call) { calls.push_back(name_ + ": " + std::move(call)); }
+  std::string name_;
+};
+
+class NativeWebViewTest : public native_test::NativeTest {
+ protected:
+  void SetUp() override {
+    NativeTest::SetUp();
+    ManagerCenter::ResetForTests();
+  }
+  void TearDown() override {
+    ManagerCenter::ResetForTests();
+    NativeTest::TearDown();
+  }
+  static void CallEverything(NativeWebView& view) {
+    view.Init(platform::engine::GameObject::Create("Web"), {640, 480});
+    view.Load("https://example.org/a?b=1", [](auto&, auto&) {}, [](auto&, auto&) {}, true, std::string("file:///data"));
+    view.LoadHtml("<p>hi</p>", std::nullopt);
+    view.RegisterFunction("share", [](const std::map<std::string, std::string>&) {});
+    view.Hide();
+    view.Destory();
+    view.SetUserAgent("Orlimet/1");
+    view.CallFunction("onReady", "{}");
+    view.GoBack();
+    view.GoForward();
+    view.Reload();
+    view.CleanCache();
+  }
+};
+
+TEST_F(NativeWebViewTest, WithoutAnAdapterEveryOperationDoesNothing) {
+  NativeWebView view;
+  CallEverything(view);
+  view.Load("javascript:alert(1)", nullptr, nullptr, false, std::nullopt);
+  view.Init();
+  view.UnInit();
+  EXPECT_TRUE(log->lines().empty());
+}
+
+TEST_F(NativeWebViewTest, OperationsReachTheLatestAdapterUnchanged) {
+  auto a = std::make_shared<RecordingWebView>("a");
+  auto b = std::make_shared<RecordingWebView>("b");
+  NativeWebView view;
+  EXPECT_EQ(&view.SetAdapter(a).SetAdapter(b), &view);
+  CallEverything(view);
+  EXPECT_TRUE(a->calls.empty());
+  EXPECT_EQ(b->calls, (std::vector<std::string>{"b: Init Web 640x480",
+                                                "b: Load https://example.org/a?b=1 complete error skip file:///data",
+                                                "b: LoadHtml <p>hi</p> null", "b: RegisterFunction share action",
+                                                "b: Hide", "b: Destory", "b: SetUserAgent Orlimet/1",
+                                                "b: CallFunction onReady {}", "b: GoBack", "b: GoForward", "b: Reload",
+                                                "b: CleanCache"}));
+}
+
+TEST_F(NativeWebViewTest, OnlyHttpHttpsAndFileAddressesAreLoaded) {
+  auto web = std::make_shared<RecordingWebView>("w");
+  NativeWebView view;
+  view.SetAdapter(web);
+  for (const std::string url : {"http://a.example/", "HTTPS://a.example/x", "file:///sdcard/page.html"}) {
+    view.Load(url, nullptr, nullptr, false, std::nullopt);
+  }
+  EXPECT_EQ(web->calls.size(), 3u);
+  struct Case {
+    std::string url;
+    std::string reason;
+  };
+  const Case refused[] = {
+      {"javascript:alert(document.cookie)", "the scheme \"javascript\" is not http, https or file"},
+      {"data:text/html,<script>x()</script>", "the scheme \"data\" is not http, https or file"},
+      {"intent://scan/#Intent;scheme=zxing;end", "the scheme \"intent\" is not http, https or file"},
+      {"Content://media/1", "the scheme \"content\" is not http, https or file"},
+      {"http:example.org", "the scheme \"http\" is not http, https or file"},
+      {"//example.org/a", "not an absolute address"},
+      {"page.html", "not an absolute address"},
+      {"", "not an absolute address"},
+  };
+  for (const auto& c : refused) {
+    std::vector<std::pair<std::string, std::string>> errors;
+    log->Clear();
+    view.Load(c.url, [](auto&, auto&) { FAIL() << "completed"; },
+              [&](const std::string& u, const std::string& r) { errors.emplace_back(u, r); }, false, std::nullopt);
+    EXPECT_EQ(errors, (std::vector<std::pair<std::string, std::string>>{{c.url, c.reason}})) << c.url;
+    ASSERT_EQ(Lines().size(), 1u) << c.url;
+    EXPECT_EQ(Lines()[0], (native_test::ShellLine{'E', "NativeWebView refused to load an address: " + c.reason}));
+  }
+  EXPECT_EQ(web->calls.size(), 3u);
+}
+
+TEST_F(NativeWebViewTest, SingletonIsTheRegisteredFacade) {
+  EXPECT_FALSE(NativeWebView::Singleton());
+  auto view = std::make_shared<NativeWebView>();
+  ManagerCenter::Singleton().Add(view);
+  EXPECT_EQ(NativeWebView::Singleton(), view);
+}
+
+}  // namespace
