@@ -49,7 +49,7 @@ void DefaultMethodAdapter::CrossBindingAdaptorRegister(ScriptDomain*) {}
 
 // The shapes are keyed by the exact types host code passes: "object" is any script value,
 // byte arrays are std::vector<uint8_t>, 64-bit integers std::int64_t, scene objects weak
-// handles and UI event data the live record by pointer. The HTTP client's callbacks, the
+// handles and UI event data the live record by reference, as the event trigger raises it. The HTTP client's callbacks, the
 // predicates and the JSON value factory are plain std::function shapes here and need no
 // convertor.
 void DefaultMethodAdapter::DelegaterRegister(ScriptDomain* appDomain) {
@@ -82,7 +82,7 @@ void DefaultMethodAdapter::DelegaterRegister(ScriptDomain* appDomain) {
   dm.RegisterMethodDelegate<Handle<GameObject>>();
 
   // UI: event data, and functions that are handed a UI action.
-  dm.RegisterMethodDelegate<BaseEventData*>();
+  dm.RegisterMethodDelegate<BaseEventData&>();
   dm.RegisterMethodDelegate<UIAction<>>();
   dm.RegisterMethodDelegate<UIAction<Vector2>>();
   dm.RegisterMethodDelegate<UIAction<Vector3>>();
@@ -90,7 +90,7 @@ void DefaultMethodAdapter::DelegaterRegister(ScriptDomain* appDomain) {
   dm.RegisterMethodDelegate<UIAction<int>>();
   dm.RegisterMethodDelegate<UIAction<float>>();
   dm.RegisterMethodDelegate<UIAction<std::string>>();
-  dm.RegisterMethodDelegate<UIAction<BaseEventData*>>();
+  dm.RegisterMethodDelegate<UIAction<BaseEventData&>>();
 
   // The HTTP client's request-finished and download-progress callbacks.
   dm.RegisterMethodDelegate<HTTPRequest&, HTTPResponse*>();
@@ -115,7 +115,7 @@ void DefaultMethodAdapter::DelegaterRegister(ScriptDomain* appDomain) {
   RegisterForwardingConvertor<UIAction<int>>(dm);
   RegisterForwardingConvertor<UIAction<float>>(dm);
   RegisterForwardingConvertor<UIAction<std::string>>(dm);
-  RegisterForwardingConvertor<UIAction<BaseEventData*>>(dm);
+  RegisterForwardingConvertor<UIAction<BaseEventData&>>(dm);
 }
 
 }  // namespace orlimet

@@ -19,7 +19,7 @@
 #include "platform/http/http_manager.h"
 #include "platform/http/http_request.h"
 #include "platform/json/json.h"
-#include "platform/ui/button.h"
+#include "platform/ui/event_trigger.h"
 #include "platform/ui/event_data.h"
 #include "platform/ui/ui_event.h"
 #include "script_host_fixture.h"
@@ -30,6 +30,7 @@
 #include "scripthost/orlimet_method_adapter.h"
 #include "startup/down_load_manager.h"
 #include "startup/game_config.h"
+#include "widgets/ui_button_extension.h"
 #include "support/loopback_http_server.h"
 
 namespace {
@@ -101,7 +102,7 @@ std::vector<Shape> AllShapes() {
       MethodShape<Vector2>("(2D vector)"),
       MethodShape<Vector3>("(3D vector)"),
       MethodShape<Handle<GameObject>>("(scene object)"),
-      MethodShape<BaseEventData*>("(UI event data)"),
+      MethodShape<BaseEventData&>("(UI event data)"),
       MethodShape<UIAction<>>("(UI action)"),
       MethodShape<UIAction<Vector2>>("(UI action of 2D vector)"),
       MethodShape<UIAction<Vector3>>("(UI action of 3D vector)"),
@@ -109,7 +110,7 @@ std::vector<Shape> AllShapes() {
       MethodShape<UIAction<int>>("(UI action of int)"),
       MethodShape<UIAction<float>>("(UI action of float)"),
       MethodShape<UIAction<std::string>>("(UI action of string)"),
-      MethodShape<UIAction<BaseEventData*>>("(UI action of UI event data)"),
+      MethodShape<UIAction<BaseEventData&>>("(UI action of UI event data)"),
       MethodShape<HTTPRequest&, platform::http::HTTPResponse*>("(HTTP request, HTTP response)"),
       MethodShape<HTTPRequest&, std::int64_t, std::int64_t>("(HTTP request, long, long)"),
       MethodShape<std::shared_ptr<TimeLine>>("(TimeLine)"),
@@ -126,7 +127,7 @@ std::vector<Shape> AllShapes() {
       ConvertorShape<UIAction<int>>("UI action of int"),
       ConvertorShape<UIAction<float>>("UI action of float"),
       ConvertorShape<UIAction<std::string>>("UI action of string"),
-      ConvertorShape<UIAction<BaseEventData*>>("UI action of UI event data"),
+      ConvertorShape<UIAction<BaseEventData&>>("UI action of UI event data"),
       MethodShape<std::vector<std::string>>("(string[])", true),
       MethodShape<std::string, float>("(string, float)", true),
       MethodShape<int, int, int>("(int, int, int)", true),
@@ -334,7 +335,7 @@ TEST_F(ConversionTest, EachRegisteredShapeTakesAScriptFunctionAndCallsItBack) {
       {"UI action of UI event data gets the live record",
        [&] {
          platform::ui::PointerEventData data;
-         HandOver<UIAction<BaseEventData*>>(*d, "function(e) e:Use() end")(&data);
+         HandOver<UIAction<BaseEventData&>>(*d, "function(e) e:Use() end")(data);
          return std::string(data.used() ? "used" : "untouched");
        },
        "used"},
@@ -486,31 +487,30 @@ class HandOverTest : public MethodAdapterHostTest {
   testing_support::LoopbackHttpServer server;
 };
 
-TEST_F(HandOverTest, ScriptFunctionsHandedToTimerRequestButtonAndDispatcherAreCalledBack) {
+TEST_F(HandOverTest, ScriptFunctionsHandedToTimerRequestButtonTriggerAndDispatcherAreCalledBack) {
   testing_support::HttpReply hello;
   hello.body = "hello from the server";
   server.Route("/hello", hello);
   auto dispatcher = GameObject::Create("Dispatcher")->AddComponent<ClientMessageDisPatcher>();
-  auto button = GameObject::Create("Button")->AddComponent<platform::ui::Button>();
+  auto button = GameObject::Create("Button")->AddComponent<UIButtonExtension>();
 
   auto mm = InitProduct(ReadScript("method_adapter_handover.lua"));
   auto d = mm->AppDomain();
   // The method manager's own adaptors, and none from the method adapter.
   EXPECT_EQ(d->CrossBindingAdaptors().size(), 5u);
-
   const std::string url = server.Url("/hello");
-  using ClickedEvent = platform::ui::Button::ButtonClickedEvent;
-  d->Class<ClickedEvent>("UI.ButtonClickedEvent").Method("AddListener", [](ClickedEvent& e, UIAction<> action) {
-    e.AddListener(std::move(action));
-  });
-  d->Class<platform::ui::Button>("UI.Button").Property("onClick", [](platform::ui::Button& b) { return b.onClick(); });
   d->Class<SceneForScript>("Test.Scene")
       .StaticProperty("url", [url] { return url; })
-      .StaticProperty("button", [button] { return button; });
+      .StaticProperty("button", [button] { return button; })
+      .StaticProperty("buttonObject", [button] { return button->gameObject(); });
+  d->Class<BaseEventData>("BaseEventData").Method("Use", &BaseEventData::Use);
 
   ASSERT_TRUE(SingletonTessel<ClientApp>::Singleton());  // the entry wakes and hands over
   platform::ui::PointerEventData click;
   button->OnPointerClick(click);
+  auto trigger = button->gameObject()->GetComponent<platform::ui::EventTrigger>();
+  ASSERT_TRUE(trigger);
+  trigger->OnPointerClick(click);
   player->PostApplicationPause(true);
 
   ASSERT_TRUE(testing_support::RunFramesUntil(*player, [&] {
@@ -520,6 +520,8 @@ TEST_F(HandOverTest, ScriptFunctionsHandedToTimerRequestButtonAndDispatcherAreCa
   EXPECT_TRUE(d->Global("httpError").IsNil());
   EXPECT_EQ(d->Global("timerLineId").AsInteger(), d->Global("registeredLineId").AsInteger());
   EXPECT_EQ(d->Global("clicks").AsInteger(), 1);
+  EXPECT_EQ(d->Global("triggerCalls").AsInteger(), 1);
+  EXPECT_TRUE(click.used());  // the trigger's listener had the click itself, not a copy
   EXPECT_EQ(d->Global("messageCount").AsInteger(), 1);
   EXPECT_EQ(d->Global("firstMessage").ToText(), R"({"funName":"OnApplicationPause","params":{"bPause":"True"}})");
 }

@@ -1,5 +1,5 @@
 -- The entry hands its own functions to host code: a timer, an HTTP request, a button's click
--- event and the dispatcher's listener list. Each callback notes what it was given.
+-- event, an event trigger and the dispatcher's listener list. Each callback notes what it got.
 clicks = 0
 messageCount = 0
 
@@ -17,7 +17,12 @@ function App:Awake()
     function(err) httpError = err end)
   request:Send()
 
-  Test.Scene.button.onClick:AddListener(function() clicks = clicks + 1 end)
+  local button = Test.Scene.button
+  button.onClick:AddListener(function() clicks = clicks + 1 end)
+  HotFixAbsClass.ListenerEvent(Test.Scene.buttonObject, EventTriggerType.PointerClick, function(eventData)
+    eventData:Use()
+    triggerCalls = (triggerCalls or 0) + 1
+  end)
 
   ClientMessageDisPatcher.Singleton.ClientCallBackAction:Add(function(message)
     messageCount = messageCount + 1
