@@ -89,7 +89,8 @@ bool TweenEngine::MoveLocal(const Handle<GameObject>& go, Vector3 to, float dura
   return Start(go, duration, [rt, from, to](float f) {
     auto r = rt.Lock();
     if (!r) return false;
-    r->SetLocalPosition(Vector3::Lerp(from, to, f));
+    // The last step lands on the target itself, not on a rounded blend of it.
+    r->SetLocalPosition(f >= 1 ? to : Vector3::Lerp(from, to, f));
     return true;
   }, std::move(onComplete));
 }
@@ -106,7 +107,7 @@ bool StartColor(const Handle<ui::RectTransform>& rectTransform, engine::Color to
   return Start(rt->gameObject(), duration, [graphic, from, to](float f) {
     auto g = graphic.Lock();
     if (!g) return false;
-    g->SetColor(engine::Color::Lerp(from, to, f));
+    g->SetColor(f >= 1 ? to : engine::Color::Lerp(from, to, f));
     return true;
   }, std::move(onComplete));
 }
