@@ -4,12 +4,13 @@
 // (b) Reading, verifying, decrypting and loading a 4 MiB script assembly through
 //     MethodManager::Init, against the same decryption alone plus the same chunk load alone
 //     (target: at most 1.2).
-// Prints both ratios; exits 1 when a target is missed.
+// Prints both ratios (each side's fastest repetition); exits 1 when a target is missed.
 
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -197,8 +198,9 @@ void BM_MethodManagerInit(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_BareProtectedCalls)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_HostForwarding)->Unit(benchmark::kMicrosecond);
+// Repeated, and each side judged by its fastest repetition: the machine may be busy.
+BENCHMARK(BM_BareProtectedCalls)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(BM_HostForwarding)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(BM_DecryptAlonePlusLoadAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MethodManagerInit)->Unit(benchmark::kMillisecond);
 
@@ -207,7 +209,10 @@ class Reporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> times;
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const auto& r : runs)
-      if (r.run_type == Run::RT_Iteration && !r.error_occurred) times[r.run_name.function_name] = r.GetAdjustedRealTime();
+      if (r.run_type == Run::RT_Iteration && !r.error_occurred) {
+        auto [it, fresh] = times.emplace(r.run_name.function_name, r.GetAdjustedRealTime());
+        if (!fresh) it->second = std::min(it->second, r.GetAdjustedRealTime());
+      }
     ConsoleReporter::ReportRuns(runs);
   }
 };

@@ -11,7 +11,7 @@ HotFixAbsClassAdapter::Adaptor::Adaptor(const std::shared_ptr<ScriptDomain>& dom
 void HotFixAbsClassAdapter::Adaptor::Forward(Method& method, bool& invoking, const char* name) {
   if (!instance.Alive()) return;  // the domain has been released: nothing is left to call
   if (!method) {
-    method = instance.FindMethod(name, 0);
+    method = instance.FindMethod(name, 0).value_or(Method());
     if (!method) return;  // looked up again next time
   }
   if (invoking) return;  // the script method called its base operation, whose body is empty
@@ -21,16 +21,16 @@ void HotFixAbsClassAdapter::Adaptor::Forward(Method& method, bool& invoking, con
     bool& flag;
     ~Clear() { flag = false; }
   } clear{invoking};
-  method->Invoke(instance);
+  method.Invoke(instance);
 }
 
 void HotFixAbsClassAdapter::Adaptor::Instantiate(std::shared_ptr<HotFixedObject> obj) {
   if (!instance.Alive()) return;
   if (!mInstantiateAbs) {
-    mInstantiateAbs = instance.FindMethod("Instantiate", 1);
+    mInstantiateAbs = instance.FindMethod("Instantiate", 1).value_or(Method());
     if (!mInstantiateAbs) return;
   }
-  mInstantiateAbs->Invoke(instance, std::move(obj));
+  mInstantiateAbs.Invoke(instance, std::move(obj));
 }
 
 void HotFixAbsClassAdapter::Adaptor::Awake() { Forward(mAwakeVirtual, isAwakeVirtualInvoking, "Awake"); }

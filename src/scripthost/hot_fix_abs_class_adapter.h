@@ -31,25 +31,28 @@ class HotFixAbsClassAdapter {
     platform::script::ScriptObject GetInstance() const override { return instance; }
 
     platform::script::ScriptObject instance;
-    std::weak_ptr<platform::script::ScriptDomain> appdomain;
 
    private:
-    using Method = std::optional<platform::script::ScriptMethod>;
+    using Method = platform::script::ScriptMethod;  // empty: not found
     void Forward(Method& method, bool& invoking, const char* name);
 
-    Method mAwakeVirtual;
+    // The per-frame ones first: they share cache lines with the instance.
+    bool isUpdateVirtualInvoking = false;
+    bool isLateUpdateVirtualInvoking = false;
+    bool isFixedUpdateVirtualInvoking = false;
     bool isAwakeVirtualInvoking = false;
+    bool isStartVirtualInvoking = false;
+    bool isOnDestoryVirtualInvoking = false;
+    Method mUpdateVirtual;
+    Method mLateUpdateVirtual;
+    Method mFixedUpdateVirtual;
+    Method mAwakeVirtual;
     Method mInstantiateAbs;
     Method mStartVirtual;
-    bool isStartVirtualInvoking = false;
-    Method mUpdateVirtual;
-    bool isUpdateVirtualInvoking = false;
     Method mOnDestoryVirtual;
-    bool isOnDestoryVirtualInvoking = false;
-    Method mLateUpdateVirtual;
-    bool isLateUpdateVirtualInvoking = false;
-    Method mFixedUpdateVirtual;
-    bool isFixedUpdateVirtualInvoking = false;
+
+   public:
+    std::weak_ptr<platform::script::ScriptDomain> appdomain;
   };
 
   // Registers the adaptor with the domain (HotFixAbsClass must be bound).

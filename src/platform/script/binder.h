@@ -223,6 +223,9 @@ class ScriptValue {
 // A method of a script class, found by name and parameter count.
 class ScriptMethod {
  public:
+  // No method: calling it raises NullReferenceError.
+  ScriptMethod() = default;
+  explicit operator bool() const { return fnRef_ >= 0; }
   const std::string& Name() const { return name_; }
   int ParameterCount() const { return parameterCount_; }
   // Calls the method on self. A script error becomes a ScriptError.
@@ -234,16 +237,17 @@ class ScriptMethod {
 
   // Internal.
   ScriptMethod(detail::Ref fn, std::string name, int parameterCount)
-      : fn_(std::move(fn)), fnRef_(fn_->ref()), core_(fn_->core()), name_(std::move(name)), parameterCount_(parameterCount) {}
+      : fnRef_(fn->ref()), core_(fn->core()), fn_(std::move(fn)), name_(std::move(name)), parameterCount_(parameterCount) {}
 
  private:
   template <int NResults, class... A>
   void CallRaw(const ScriptObject& self, ScriptValue* out, A&&... args) const;
+  // The call path's fields first: one cache line per call.
+  int fnRef_ = LUA_NOREF;
+  DomainCore* core_ = nullptr;
   detail::Ref fn_;
-  int fnRef_;
-  DomainCore* core_;
   std::string name_;
-  int parameterCount_;
+  int parameterCount_ = 0;
 };
 
 // A class declared by the script with class(fullName, base).
@@ -284,16 +288,16 @@ class ScriptObject {
 
   // Internal.
   explicit ScriptObject(detail::Ref ref)
-      : ref_(std::move(ref)), rawRef_(ref_ ? ref_->ref() : LUA_NOREF), rawCore_(ref_ ? ref_->core() : nullptr) {}
+      : rawRef_(ref ? ref->ref() : LUA_NOREF), rawCore_(ref ? ref->core() : nullptr), ref_(std::move(ref)) {}
   const detail::Ref& ref() const { return ref_; }
   // The registry slot and the core, kept beside the reference for the call path.
   int rawRef() const { return rawRef_; }
   DomainCore* rawCore() const { return rawCore_; }
 
  private:
-  detail::Ref ref_;
   int rawRef_ = LUA_NOREF;
   DomainCore* rawCore_ = nullptr;
+  detail::Ref ref_;
 };
 
 // A script function value.
@@ -1000,7 +1004,11 @@ class DomainCore {
     return id;
   }
   // Throws ScriptError when the domain is closed or the caller is not the main thread.
-  void EnsureCallable() const;
+  void EnsureCallable() const {
+    if (!L || !OnMainThread()) [[unlikely]]
+      ThrowNotCallable();
+  }
+  [[noreturn]] void ThrowNotCallable() const;
   // The owner released the domain: the state closes now, or after the running call returns.
   void OwnerReleased();
   void Close();
@@ -1012,11 +1020,15 @@ inline bool ScriptObject::Alive() const { return rawCore_ && rawCore_->L; }
 class CallScope {
  public:
   explicit CallScope(DomainCore* core) : core_(core) { ++core_->depth; }
-  ~CallScope();
+  ~CallScope() {
+    if (--core_->depth == 0 && (core_->closePending || core_->deletePending)) [[unlikely]]
+      Finish();
+  }
   CallScope(const CallScope&) = delete;
   CallScope& operator=(const CallScope&) = delete;
 
  private:
+  void Finish();
   DomainCore* core_;
 };
 

@@ -10,12 +10,27 @@ namespace detail {
 // Pushes the traceback handler and returns its index, or returns 0 when the handler kept at the
 // bottom of the main stack serves (no script function is running). Calls into Lua put it
 // below the function.
-int PushTraceback(lua_State* L);
+int PushTracebackSlow(lua_State* L);
+inline int PushTraceback(lua_State* L) {
+  DomainCore& core = CoreOf(L);
+  // Outside any running script function the handler kept at the bottom of the main stack
+  // serves: no push and no removal on the hot path of host-to-script calls. Host code runs
+  // inside a script function only through the binder's host functions, which count
+  // themselves.
+  if (L == core.L && core.hostCallDepth == 0) return 0;
+  return PushTracebackSlow(L);
+}
 // A protected call of the function and nargs arguments (above the handler at handlerIdx when
 // one was pushed). On success a pushed handler is removed and nresults values stay; on error
 // the stack is restored to where it was before the handler (or the function) and a
 // ScriptError is thrown.
-void PCall(lua_State* L, int handlerIdx, int nargs, int nresults);
+[[noreturn]] void ThrowCallError(lua_State* L, int handlerIdx, int status);
+inline void PCall(lua_State* L, int handlerIdx, int nargs, int nresults) {
+  int status = lua_pcall(L, nargs, nresults, handlerIdx ? handlerIdx : 1);
+  if (status != LUA_OK) [[unlikely]]
+    ThrowCallError(L, handlerIdx, status);
+  if (handlerIdx) lua_remove(L, handlerIdx);
+}
 
 // An object handed to the script by non-const reference (event data) is the object itself for
 // the duration of the call, not a copy that would lose its dynamic type.
@@ -48,6 +63,7 @@ int CallHostFunction(lua_State* L, void* fn) {
 template <int NResults, class... A>
 void ScriptMethod::CallRaw(const ScriptObject& self, ScriptValue* out, A&&... args) const {
   DomainCore* core = core_;
+  if (!core) throw NullReferenceError("a null script method was called");
   core->EnsureCallable();
   if (self.rawRef() < 0) throw NullReferenceError("script method '" + name_ + "' called on a null object");
   lua_State* L = core->L;

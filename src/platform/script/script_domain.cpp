@@ -919,27 +919,17 @@ void* HostFunctionOf(lua_State* L, int idx, int typeSlot) {
   return (h && h->typeSlot == typeSlot) ? h->fn.get() : nullptr;
 }
 
-int PushTraceback(lua_State* L) {
-  DomainCore& core = CoreOf(L);
-  // Outside any running script function the handler kept at the bottom of the main stack
-  // serves: no push and no removal on the hot path of host-to-script calls. Host code runs
-  // inside a script function only through the binder's host functions, which count
-  // themselves.
-  if (L == core.L && core.hostCallDepth == 0) return 0;
-  lua_rawgeti(L, LUA_REGISTRYINDEX, core.tracebackRef);
+int PushTracebackSlow(lua_State* L) {
+  lua_rawgeti(L, LUA_REGISTRYINDEX, CoreOf(L).tracebackRef);
   return lua_gettop(L);
 }
 
-void PCall(lua_State* L, int handlerIdx, int nargs, int nresults) {
-  int status = lua_pcall(L, nargs, nresults, handlerIdx ? handlerIdx : 1);
-  if (status != LUA_OK) {
-    // The error value sits where the function was.
-    int base = lua_gettop(L) - 1;
-    ScriptError err = ErrorFromTop(L, status);
-    lua_settop(L, handlerIdx ? handlerIdx - 1 : base);
-    throw err;
-  }
-  if (handlerIdx) lua_remove(L, handlerIdx);
+void ThrowCallError(lua_State* L, int handlerIdx, int status) {
+  // The error value sits where the function was.
+  int base = lua_gettop(L) - 1;
+  ScriptError err = ErrorFromTop(L, status);
+  lua_settop(L, handlerIdx ? handlerIdx - 1 : base);
+  throw err;
 }
 
 }  // namespace detail
@@ -956,9 +946,9 @@ DomainCore::~DomainCore() {
   }
 }
 
-void DomainCore::EnsureCallable() const {
+void DomainCore::ThrowNotCallable() const {
   if (!L) throw ScriptError("the script domain has been released");
-  if (!OnMainThread()) throw ScriptError("the script domain is entered on the main thread only");
+  throw ScriptError("the script domain is entered on the main thread only");
 }
 
 void DomainCore::OwnerReleased() {
@@ -976,14 +966,12 @@ void DomainCore::Close() {
   --depth;
 }
 
-CallScope::~CallScope() {
-  if (--core_->depth == 0) {
-    if (core_->closePending) {
-      core_->closePending = false;
-      core_->Close();
-    }
-    if (core_->deletePending) delete core_;
+void CallScope::Finish() {
+  if (core_->closePending) {
+    core_->closePending = false;
+    core_->Close();
   }
+  if (core_->deletePending) delete core_;
 }
 
 // ---- DelegateManager ----
