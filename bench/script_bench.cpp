@@ -183,6 +183,9 @@ void BM_DecryptAlonePlusLoadAlone(benchmark::State& state) {
     auto domain = platform::script::ScriptDomain::Create();
     domain->LoadAssembly(plain, "Orlimet");
     benchmark::DoNotOptimize(domain);
+    state.PauseTiming();  // closing the state is not part of either side
+    domain.reset();
+    state.ResumeTiming();
   }
 }
 
