@@ -13,6 +13,7 @@
 #include "foundation/time_line.h"
 #include "foundation/timer_manager.h"
 #include "foundation/tools.h"
+#include "foundation/xml_element.h"
 #include "platform/engine/color32.h"
 #include "scripthost/bindings/bindings.h"
 #include "scripthost/bindings/foundation_callbacks.h"
@@ -87,7 +88,13 @@ void BindPathsAndFiles(ScriptDomain& d) {
                       [](std::string_view path, std::optional<std::string> bytes) {
                         FileUtils::WriteAllBytes(path, bytes ? std::optional<std::string_view>(*bytes) : std::nullopt);
                       })
+      .StaticFunction("ReadXMLFile", [](std::string_view path) { return FileUtils::ReadXMLFile(path); })
       .StaticFunction("FileDelete", [](std::string_view name) { FileUtils::FileDelete(name); });
+  d.Class<XmlElement>("XmlElement")
+      .ReadOnlyField("tag", &XmlElement::tag)
+      .ReadOnlyField("text", &XmlElement::text)
+      .ReadOnlyField("children", &XmlElement::children)
+      .Method("Attribute", [](const XmlElement& e, std::string_view name) { return e.Attribute(name); });
 }
 
 void BindTimers(ScriptDomain& d) {

@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "script_host_fixture.h"
+#include "scripthost/client_app.h"
+
+namespace {
+
+using namespace orlimet;
+using scripthost_test::ScriptHostTest;
+
+class BindFoundationTest : public ScriptHostTest {};
+
+TEST_F(BindFoundationTest, ScriptReachesFilesAndXml) {
+  InitScript("");
+  auto d = MethodManager::Singleton()->AppDomain();
+  d->Execute("dir = '" + (persistent->path() / "made").string() + "'");
+  auto out = d->Execute(R"(
+    PathUtils.DirectoryCreate(dir)
+    local file = PathUtils.CombinePath(dir, "a.xml")
+    FileUtils.WriteAllText(file, "<root id='7'><child>hi</child></root>")
+    local root = FileUtils.ReadXMLFile(file)
+    local bytes = FileUtils.ReadFileByBytes(file)
+    FileUtils.FileDelete(file)
+    return root.tag .. root:Attribute("id") .. root.children[1].text .. #bytes ..
+           tostring(FileUtils.ReadFileByBytesFromLocal(file)) .. tostring(root:Attribute("none"))
+  )");
+  EXPECT_EQ(out.AsString(), "root7hi37nilnil");
+}
+
+TEST_F(BindFoundationTest, ScriptTimersAndTools) {
+  InitScript(R"(
+    fired = 0
+    line = TimerManager.RegisterMsec(500, function(l) fired = fired + 1 end)
+    permanent = TimerManager.RegisterPermanent(0, function() permanentCalls = (permanentCalls or 0) + 1 end)
+    doomed = TimerManager.Register(1, function(l) doomedFired = true end, false)
+    TimerManager.UnRegister(doomed)
+    byId = TimerManager.Register(1, function(l) byIdFired = true end, false)
+    TimerManager.UnRegister(byId.LineId)
+    md5 = Tools.GetStringMd5("abc")
+    colour = Tools.HexToColor("FF8000")
+    phone = Tools.IsPhoneNumberValid("13912345678")
+    suffix = Global.strHotFixFileSuffix
+  )");
+  ASSERT_TRUE(SingletonTessel<ClientApp>::Singleton());  // the host's update is the timers' clock
+  Frames(4);
+  auto d = MethodManager::Singleton()->AppDomain();
+  EXPECT_EQ(Global("fired").AsInteger(), 1);
+  EXPECT_EQ(Global("permanentCalls").AsInteger(), 1);
+  EXPECT_TRUE(Global("doomedFired").IsNil());
+  EXPECT_TRUE(Global("byIdFired").IsNil());
+  EXPECT_EQ(Global("md5").AsString(), "900150983cd24fb0d6963f7d28e17f72");
+  EXPECT_EQ(d->Execute("return colour.r .. ',' .. colour.g .. ',' .. colour.b").AsString(), "255,128,0");
+  EXPECT_TRUE(Global("phone").AsBool());
+  EXPECT_EQ(Global("suffix").AsString(), ".bytes");
+  EXPECT_TRUE(d->Execute("return line:IsEnd()").AsBool());
+}
+
+}  // namespace
