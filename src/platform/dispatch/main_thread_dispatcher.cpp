@@ -15,28 +15,41 @@ MainThreadDispatcher& MainThreadDispatcher::Instance() {
 void MainThreadDispatcher::Initialize(platform::engine::Player* player) {
   if (!player) player = platform::engine::Player::Current();
   if (!player) return;
+  {
+    std::lock_guard lock(Instance().mutex_);
+    Instance().mainThread_ = std::this_thread::get_id();
+  }
   player->SetFrameService(platform::engine::FrameService::Dispatcher, [] { Instance().RunPending(); });
 }
 
 void MainThreadDispatcher::Enqueue(std::function<void()> action) {
   if (!action) return;
   std::lock_guard lock(mutex_);
-  queue_.push_back({std::move(action), -1.0, nextSequence_++});
+  queue_.push_back({std::move(action), -1.0, 0.0, nextSequence_++});
 }
 
 void MainThreadDispatcher::Enqueue(std::function<void()> action, double delaySeconds) {
   if (!action) return;
-  // Real time is read on the queuing thread; the player writes it once per frame, so this is
-  // the time of the latest frame, which is what "after a delay during a later frame" means.
-  double due = platform::engine::Time::State().realtimeSinceStartup + (delaySeconds > 0 ? delaySeconds : 0);
+  if (delaySeconds <= 0) return Enqueue(std::move(action));
   std::lock_guard lock(mutex_);
-  queue_.push_back({std::move(action), delaySeconds > 0 ? due : -1.0, nextSequence_++});
+  if (std::this_thread::get_id() == mainThread_) {
+    double due = platform::engine::Time::State().realtimeSinceStartup + delaySeconds;
+    queue_.push_back({std::move(action), due, 0.0, nextSequence_++});
+  } else {
+    // The frame clock is the main thread's: the delay starts at the next pass.
+    queue_.push_back({std::move(action), -1.0, delaySeconds, nextSequence_++});
+  }
 }
 
 void MainThreadDispatcher::RunPending() {
   const double now = platform::engine::Time::State().realtimeSinceStartup;
   {
     std::lock_guard lock(mutex_);
+    for (auto& e : queue_)
+      if (e.delay > 0) {
+        e.dueRealtime = now + e.delay;
+        e.delay = 0;
+      }
     auto due = [now](const Entry& e) { return e.dueRealtime < 0 || e.dueRealtime <= now; };
     auto split = std::stable_partition(queue_.begin(), queue_.end(), [&](const Entry& e) { return !due(e); });
     running_.insert(running_.end(), std::make_move_iterator(split), std::make_move_iterator(queue_.end()));

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace platform::engine {
@@ -24,7 +25,8 @@ class MainThreadDispatcher {
   // is running waits for the next one.
   void Enqueue(std::function<void()> action);
   // Thread-safe. The action runs during the first pass at which at least delaySeconds of real
-  // time have gone by since it was queued.
+  // time have gone by since it was queued (queued on another thread: since the next pass, as
+  // the frame clock belongs to the main thread).
   void Enqueue(std::function<void()> action, double delaySeconds);
 
   // The frame service: runs the actions that are due. Each action runs inside the engine's
@@ -39,12 +41,14 @@ class MainThreadDispatcher {
   struct Entry {
     std::function<void()> action;
     double dueRealtime;  // < 0: as soon as possible
+    double delay;        // > 0 with dueRealtime unset: counted from the next pass
     long long sequence;
   };
   mutable std::mutex mutex_;
   std::vector<Entry> queue_;
   std::vector<Entry> running_;  // reused by RunPending
   long long nextSequence_ = 0;
+  std::thread::id mainThread_;
 };
 
 }  // namespace platform::dispatch

@@ -46,6 +46,15 @@ TEST_F(DispatcherTest, DelayedActionWaitsForItsRealTime) {
   EXPECT_EQ(ran, 1);
 }
 
+TEST_F(DispatcherTest, DelayFromAnotherThreadCountsFromTheNextPass) {
+  int ran = 0;
+  std::thread([&] { MainThreadDispatcher::Instance().Enqueue([&] { ++ran; }, 0.5); }).join();
+  Frames(2);  // the first pass starts the delay at 0.25 s
+  EXPECT_EQ(ran, 0);
+  Frames(1);  // 0.75 s
+  EXPECT_EQ(ran, 1);
+}
+
 TEST_F(DispatcherTest, ActionQueuedByAnActionRunsNextFrame) {
   int inner = 0;
   MainThreadDispatcher::Instance().Enqueue([&] { MainThreadDispatcher::Instance().Enqueue([&] { ++inner; }); });
