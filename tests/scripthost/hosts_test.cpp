@@ -94,6 +94,22 @@ TEST_F(HostTest, AFailingEntryUpdateIsCalledAgainAndTheTimersStillTick) {
   EXPECT_EQ(ended, 1);
 }
 
+TEST_F(HostTest, ExecuteHotFixFunctionKeepsItsFirstObject) {
+  InitScript(std::string(kScript) + R"(
+    local Calc = class("T.Calc")
+    function Calc:ctor() self.total = 0 end
+    function Calc:Add(a, b) self.total = self.total + a + b return self.total end
+    function Calc:Total() return self.total end
+  )");
+  auto host = SingletonTessel<ClientApp>::Singleton();
+  using platform::script::ScriptValue;
+  std::vector<ScriptValue> args{ScriptValue::FromInteger(2), ScriptValue::FromInteger(3)};
+  EXPECT_EQ(host->ExecuteHotFixFunction("T.Calc", "Add", args).AsInteger(), 5);
+  // Another class name: the first object and class stay.
+  EXPECT_EQ(host->ExecuteHotFixFunction("T.Comp", "Total", std::nullopt).AsInteger(), 5);
+  EXPECT_TRUE(host->ExecuteHotFixFunction("T.Calc", "Missing", std::nullopt).IsNil());
+}
+
 TEST_F(HostTest, ComponentHostPutsItsOwnEntryFirst) {
   InitScript(kScript);
   auto go = GameObject::Create("Panel");
