@@ -37,7 +37,7 @@ class INativeWebViewAdapter {
   virtual void CleanCache() = 0;
 };
 
-class NativeWebView : public IManager, public std::enable_shared_from_this<NativeWebView> {
+class NativeWebView : public IManager {
  public:
   using TextPairAction = INativeWebViewAdapter::TextPairAction;
   using FunctionAction = INativeWebViewAdapter::FunctionAction;

@@ -53,6 +53,8 @@ TEST_F(AndroidStatusBarTest, EachChangeWorksOutTheWindowAndViewFlags) {
   }
   EXPECT_EQ(AndroidStatusBar::statusBarState(), States::Unknown);
   EXPECT_TRUE(AndroidStatusBar::dimmed());
+  // Off Android there is no window to post to: Java is not even looked for.
+  EXPECT_TRUE(log->Containing("Could not get class").empty());
 }
 
 TEST_F(AndroidStatusBarTest, TheFirstUseEndsFullScreenAndAsksTheHostAppForTheOsLevel) {
