@@ -3,6 +3,7 @@
 #include "foundation/global.h"
 #include "foundation/log_utils.h"
 #include "foundation/manager_center.h"
+#include "foundation/type_registry.h"
 #include "platform/engine/application.h"
 #include "platform/json/json.h"
 #include "platform/tween/tween_engine.h"
@@ -196,7 +197,9 @@ void Lancher::OnUpdateSuccessed() {
   if (handedOver_) return;
   handedOver_ = true;
   RAssetMapLoader::Deserialize(MethodManager::GetResPath("resourceinfo"));
-  ManagerCenter::Singleton().Get<MethodManager>()->Init();
+  auto methodManager = MethodManager::Singleton();
+  if (!methodManager) throw InvalidOperationError("the hand-over needs the registered MethodManager");
+  methodManager->Init();
   SingletonTessel<ClientApp>::Singleton();
 }
 
