@@ -18,6 +18,14 @@ namespace orlimet {
 using platform::engine::Handle;
 
 namespace {
+// The flow only runs after a start-up that registered the manager; a test or script that
+// removed it gets a named error, not a null dereference.
+std::shared_ptr<VersionUpgradeManager> Versions() {
+  auto manager = VersionUpgradeManager::Singleton();
+  if (!manager) throw InvalidOperationError("the update flow needs the registered VersionUpgradeManager");
+  return manager;
+}
+
 constexpr const char* kListFailedText =
     "下载文件失败，请点击重试！\r\n\r\n<color=#FD3E58FF><size=22>请检查网络，或是否对应用开启了网络权限</size></color>";
 }
@@ -70,7 +78,7 @@ void Lancher::HandOverAfterHotFixStep() {
 }
 
 bool Lancher::UpdateMainVersion(std::function<void()> exitAction) {
-  auto update = VersionUpgradeManager::Singleton()->GetUpdate(false);
+  auto update = Versions()->GetUpdate(false);
   if (!update) return false;
   auto panel = ShowUI<ReleaseUpdatePanel>();
   if (!panel) {
@@ -89,7 +97,7 @@ bool Lancher::UpdateMainVersion(std::function<void()> exitAction) {
 }
 
 bool Lancher::UpdateHotFixVersion() {
-  auto update = VersionUpgradeManager::Singleton()->GetUpdate(true);
+  auto update = Versions()->GetUpdate(true);
   if (!update || update->resourceUrl.empty()) return false;
   auto downloader = ManagerCenter::Singleton().Get<DownLoadManager>();
   if (!downloader) return false;
@@ -113,7 +121,7 @@ void Lancher::OnListDownloaded(const std::string& url, const std::string& bytes)
       OnUpdateFailed(url);
       return;
     }
-    auto queue = VersionUpgradeManager::Singleton()->GetNeedUpdate(*list);
+    auto queue = Versions()->GetNeedUpdate(*list);
     if (!queue || queue->empty()) {
       OnUpdateSuccessed();
       return;
@@ -141,14 +149,14 @@ void Lancher::UpdateResource(ResInfoQueuePtr queue) {
     return;
   }
   loading->SetText("正在下载文件，请稍候...");
-  auto update = VersionUpgradeManager::Singleton()->GetUpdate(true);
+  auto update = Versions()->GetUpdate(true);
   if (!update) {
     // The answer no longer names a hot-fix: the download cannot start, which is a failed file.
     OnDownLoadFailed("");
     return;
   }
   auto self = platform::engine::HandleOf(this);
-  VersionUpgradeManager::Singleton()->UpdateResource(
+  Versions()->UpdateResource(
       queue, update->version,
       [self] {
         if (auto l = self.Lock()) l->OnUpdateSuccessed();
