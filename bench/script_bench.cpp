@@ -7,8 +7,6 @@
 // Prints both ratios (each side's fastest repetition); exits 1 when a target is missed.
 
 #include <benchmark/benchmark.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -25,7 +23,9 @@
 #include "foundation/timer_manager.h"
 #include "foundation/type_registry.h"
 #include "platform/crypto/aes.h"
+#include "platform/crypto/script_pack.h"
 #include "platform/engine/application.h"
+#include "platform/engine/file_io.h"
 #include "platform/engine/player.h"
 #include "platform/script/script_domain.h"
 #include "scripthost/base_behaviour.h"
@@ -39,22 +39,6 @@ namespace fs = std::filesystem;
 using namespace orlimet;
 
 constexpr int kHosts = 1000;
-
-std::string Sign(const std::string& data) {
-  FILE* f = std::fopen(ORLIMET_SOURCE_DIR "/config/demo-script-signing.pem", "rb");
-  if (!f) return {};
-  EVP_PKEY* pkey = PEM_read_PrivateKey(f, nullptr, nullptr, nullptr);
-  std::fclose(f);
-  EVP_MD_CTX* md = EVP_MD_CTX_new();
-  size_t len = 64;
-  std::string sig(64, '\0');
-  EVP_DigestSignInit(md, nullptr, nullptr, nullptr, pkey);
-  EVP_DigestSign(md, reinterpret_cast<unsigned char*>(sig.data()), &len,
-                 reinterpret_cast<const unsigned char*>(data.data()), data.size());
-  EVP_MD_CTX_free(md);
-  EVP_PKEY_free(pkey);
-  return sig;
-}
 
 void Write(const fs::path& p, const std::string& bytes) {
   fs::create_directories(p.parent_path());
@@ -75,9 +59,12 @@ struct Product {
     Write(root / "packaged" / "Orlimet" / "Config" / "game.json",
           R"({"version":"1.0","apiUrl":"http://127.0.0.1:1","showLogFlag":"false","env":"bench","model":"Vesta"})");
     plain = lua;
-    encrypted = platform::crypto::AesCbcEncrypt(lua, build_settings::kAssemblyKey, build_settings::kAssemblyIv);
-    Write(root / "packaged" / "Orlimet" / "Android" / "Orlimet.bytes", encrypted);
-    Write(root / "packaged" / "Orlimet" / "Android" / "Orlimet.bytes.sig", Sign(encrypted));
+    auto pem = platform::engine::ReadWholeFile(ORLIMET_SOURCE_DIR "/config/demo-script-signing.pem");
+    auto packed = platform::crypto::PackScript(lua, build_settings::kAssemblyKey, build_settings::kAssemblyIv,
+                                               pem.value_or(""));
+    encrypted = packed.bytes;
+    Write(root / "packaged" / "Orlimet" / "Android" / "Orlimet.bytes", packed.bytes);
+    Write(root / "packaged" / "Orlimet" / "Android" / "Orlimet.bytes.sig", packed.signature);
   }
   ~Product() {
     std::error_code ec;

@@ -2,7 +2,7 @@
 # IV and the script signing key, and the function that runs it.
 
 add_executable(orlimet_pack_script ${PROJECT_SOURCE_DIR}/tools/pack_script.cpp)
-target_link_libraries(orlimet_pack_script PRIVATE OpenSSL::Crypto)
+target_link_libraries(orlimet_pack_script PRIVATE platform_crypto)
 
 # orlimet_pack_script(<out.bytes> <in.lua>)
 # Emits <out.bytes> and <out.bytes>.sig at build time; adds them to the target

@@ -1,8 +1,5 @@
 #include "script_host_fixture.h"
 
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-
 #include <stdexcept>
 
 #include "build_settings.h"
@@ -11,6 +8,7 @@
 #include "foundation/timer_manager.h"
 #include "foundation/type_registry.h"
 #include "platform/dispatch/main_thread_dispatcher.h"
+#include "platform/engine/file_io.h"
 #include "platform/tween/tween_engine.h"
 #include "scripthost/bindings/bindings.h"
 #include "scripthost/client_app.h"
@@ -22,32 +20,9 @@ namespace scripthost_test {
 using namespace orlimet;
 
 Packed PackScript(const std::string& lua) {
-  const std::string key = build_settings::kAssemblyKey;
-  const std::string iv = build_settings::kAssemblyIv;
-  EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-  std::string out(lua.size() + 16, '\0');
-  int n1 = 0, n2 = 0;
-  EVP_EncryptInit_ex(ctx, EVP_aes_256_cbc(), nullptr, reinterpret_cast<const unsigned char*>(key.data()),
-                     reinterpret_cast<const unsigned char*>(iv.data()));
-  EVP_EncryptUpdate(ctx, reinterpret_cast<unsigned char*>(out.data()), &n1,
-                    reinterpret_cast<const unsigned char*>(lua.data()), static_cast<int>(lua.size()));
-  EVP_EncryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(out.data()) + n1, &n2);
-  EVP_CIPHER_CTX_free(ctx);
-  out.resize(static_cast<size_t>(n1 + n2));
-
-  FILE* f = std::fopen(ORLIMET_SOURCE_DIR "/config/demo-script-signing.pem", "rb");
-  if (!f) throw std::runtime_error("no demo signing key");
-  EVP_PKEY* pkey = PEM_read_PrivateKey(f, nullptr, nullptr, nullptr);
-  std::fclose(f);
-  EVP_MD_CTX* md = EVP_MD_CTX_new();
-  size_t len = 64;
-  std::string sig(64, '\0');
-  EVP_DigestSignInit(md, nullptr, nullptr, nullptr, pkey);
-  EVP_DigestSign(md, reinterpret_cast<unsigned char*>(sig.data()), &len,
-                 reinterpret_cast<const unsigned char*>(out.data()), out.size());
-  EVP_MD_CTX_free(md);
-  EVP_PKEY_free(pkey);
-  return {out, sig};
+  auto pem = platform::engine::ReadWholeFile(ORLIMET_SOURCE_DIR "/config/demo-script-signing.pem");
+  if (!pem) throw std::runtime_error("no demo signing key");
+  return platform::crypto::PackScript(lua, build_settings::kAssemblyKey, build_settings::kAssemblyIv, *pem);
 }
 
 void ScriptHostTest::SetUp() {

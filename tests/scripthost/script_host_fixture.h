@@ -6,16 +6,14 @@
 #include <memory>
 #include <string>
 
+#include "platform/crypto/script_pack.h"
 #include "platform/script/script_domain.h"
 #include "scripthost/method_manager.h"
 #include "support/engine_fixture.h"
 
 namespace scripthost_test {
 
-struct Packed {
-  std::string bytes;
-  std::string signature;
-};
+using Packed = platform::crypto::PackedScript;
 
 // Encrypts with the build's assembly key and IV and signs with the demo signing key.
 Packed PackScript(const std::string& lua);

@@ -2,6 +2,7 @@
 
 #include <openssl/err.h>
 #include <openssl/evp.h>
+#include <openssl/pem.h>
 
 #include <memory>
 
@@ -15,6 +16,14 @@ struct PkeyDeleter {
 struct MdCtxDeleter {
   void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
 };
+struct BioDeleter {
+  void operator()(BIO* bio) const { BIO_free(bio); }
+};
+
+[[noreturn]] void Fail(const char* what) {
+  ERR_clear_error();
+  throw Ed25519Error(what);
+}
 
 }  // namespace
 
@@ -35,6 +44,25 @@ bool Ed25519Verify(std::string_view message, std::string_view signature,
   // A failed verification leaves entries on the thread's error queue; TLS reads that queue.
   ERR_clear_error();
   return ok;
+}
+
+std::string Ed25519Sign(std::string_view message, std::string_view privateKeyPem) {
+  std::unique_ptr<BIO, BioDeleter> bio(
+      BIO_new_mem_buf(privateKeyPem.data(), static_cast<int>(privateKeyPem.size())));
+  if (!bio) Fail("the signing key could not be read");
+  std::unique_ptr<EVP_PKEY, PkeyDeleter> key(PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr));
+  if (!key) Fail("the signing key is not a PEM private key");
+  if (EVP_PKEY_get_id(key.get()) != EVP_PKEY_ED25519) Fail("the signing key is not an Ed25519 key");
+  std::unique_ptr<EVP_MD_CTX, MdCtxDeleter> ctx(EVP_MD_CTX_new());
+  std::string signature(64, '\0');
+  std::size_t length = signature.size();
+  if (!ctx || EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1 ||
+      EVP_DigestSign(ctx.get(), reinterpret_cast<unsigned char*>(signature.data()), &length,
+                     reinterpret_cast<const unsigned char*>(message.empty() ? "" : message.data()),
+                     message.size()) != 1)
+    Fail("Ed25519 signing failed");
+  signature.resize(length);
+  return signature;
 }
 
 }  // namespace platform::crypto

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <openssl/err.h>
+
+#include "platform/crypto/aes.h"
 #include "platform/crypto/ed25519.h"
+#include "platform/crypto/script_pack.h"
 
 namespace crypto = platform::crypto;
 
@@ -15,6 +19,16 @@ const std::string kSig1 = Unhex(
 const std::string kKey2 = Unhex("3d4017c3e843895a92b70aa74d1b7ebc9c982ccf2ec4968cc0cd55f12af4660c");
 const std::string kSig2 = Unhex(
     "92a009a9f0d4cab8720e820b5f642540a2b27b5416503f8fb3762223ebdb69da085ac1e43e15996e458f3613d0f11d8c387b2eaeb4302aeeb00d291612bb0c00");
+
+// The secret key of RFC 8032 test 1 as PKCS#8 PEM, and an X25519 key (right curve family, wrong use).
+const std::string kPem1 =
+    "-----BEGIN PRIVATE KEY-----\n"
+    "MC4CAQAwBQYDK2VwBCIEIJ1hsZ3v/VpguoRK9JLsLMREScVpezJpGXA7rAMcrn9g\n"
+    "-----END PRIVATE KEY-----\n";
+const std::string kX25519Pem =
+    "-----BEGIN PRIVATE KEY-----\n"
+    "MC4CAQAwBQYDK2VuBCIEIMB/tomSeLjAEczymSdujlnmWF5OoEDwBMlCC2/CqdNm\n"
+    "-----END PRIVATE KEY-----\n";
 
 }  // namespace
 
@@ -47,4 +61,50 @@ TEST(Ed25519, TamperingAndWrongShapesFail) {
   }
   // A failure leaves nothing behind that spoils the next check.
   EXPECT_TRUE(crypto::Ed25519Verify("\x72", kSig2, kKey2));
+}
+
+TEST(Ed25519, SigningMatchesTheRfc8032Vector) {
+  EXPECT_EQ(crypto::Ed25519Sign("", kPem1), kSig1);
+  const std::string message = "the encrypted bytes";
+  EXPECT_TRUE(crypto::Ed25519Verify(message, crypto::Ed25519Sign(message, kPem1), kKey1));
+}
+
+TEST(Ed25519, SigningWithAnUnusableKeyThrowsWithoutTheKey) {
+  struct Case {
+    const char* what;
+    std::string pem;
+  };
+  const Case cases[] = {
+      {"empty", ""},
+      {"not PEM", "MC4CAQAwBQYDK2VwBCIEIJ1hsZ3v/VpguoRK9JLsLMREScVpezJpGXA7rAMcrn9g"},
+      {"cut short", kPem1.substr(0, 40)},
+      {"an X25519 key", kX25519Pem},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      crypto::Ed25519Sign("m", c.pem);
+      ADD_FAILURE() << "no error";
+    } catch (const crypto::Ed25519Error& e) {
+      EXPECT_EQ(std::string(e.what()).find("MC4CAQ"), std::string::npos);
+    }
+    EXPECT_EQ(ERR_peek_error(), 0u);
+  }
+}
+
+TEST(ScriptPack, PackedScriptDecryptsBackAndItsSignatureCoversTheEncryptedBytes) {
+  const std::string key(32, 'k'), iv(16, 'i');
+  const std::string lua = "answer = 42";
+  auto packed = crypto::PackScript(lua, key, iv, kPem1);
+  EXPECT_NE(packed.bytes, lua);
+  EXPECT_EQ(crypto::AesCbcDecrypt(packed.bytes, key, iv), lua);
+  EXPECT_TRUE(crypto::Ed25519Verify(packed.bytes, packed.signature, kKey1));
+  EXPECT_FALSE(crypto::Ed25519Verify(lua, packed.signature, kKey1));
+}
+
+TEST(ScriptPack, BadKeyIvOrSigningKeyThrow) {
+  EXPECT_THROW(crypto::PackScript("x", std::string(31, 'k'), std::string(16, 'i'), kPem1), crypto::AesError);
+  EXPECT_THROW(crypto::PackScript("x", std::string(32, 'k'), std::string(15, 'i'), kPem1), crypto::AesError);
+  EXPECT_THROW(crypto::PackScript("x", std::string(32, 'k'), std::string(16, 'i'), kX25519Pem),
+               crypto::Ed25519Error);
 }
