@@ -8,9 +8,9 @@
 #include "build_settings.h"
 #include "foundation/log_utils.h"
 #include "foundation/string_utils.h"
-#include "platform/http/http_request.h"
 #include "platform/json/json.h"
 #include "platform/text/uri.h"
+#include "scripthost/net_work_manager.h"
 #include "upload/endpoints.h"
 #include "upload/zone_info.h"
 
@@ -19,9 +19,6 @@ namespace orlimet::Skyvault {
 namespace {
 
 using platform::http::HTTPMethods;
-using platform::http::HTTPRequest;
-using platform::http::HTTPRequestStates;
-using platform::http::HTTPResponse;
 
 std::map<std::string, Zone>& zoneCache() {
   static std::map<std::string, Zone> cache;
@@ -53,11 +50,9 @@ const RegionHosts& RegionOf(const std::string& downloadHost) {
   return kUncodedRegion;
 }
 
-// What one query needs until its reply: the cache key, the callbacks, and the URL as it may
-// be shown in a log line.
+// What one query needs until its reply: the cache key and the callbacks.
 struct Query {
   std::string key;
-  std::string shownUrl;
   ZoneHelper::ZoneAction action;
   ZoneHelper::FailedAction onFailed;
 
@@ -102,38 +97,6 @@ void OnReply(const Query& q, const std::string& text) {
   if (q.action) q.action(zone);
 }
 
-std::string ErrorText(const HTTPRequest& req) {
-  if (!req.Exception()) return "No Exception";
-  return StringUtils::LinkText({req.Exception()->message, "\n", req.Exception()->stackTrace});
-}
-
-// The request facade's diagnostic and state lines, with the URL in its shown form: the
-// access key in the query stays out of the log.
-void OnRequestFailed(const Query& q, const HTTPRequest& req, HTTPResponse* res) {
-  const std::string status = res ? std::to_string(res->StatusCode()) : std::string("res is nil");
-  LogUtils::LogError(StringUtils::LinkText({"Req Error, StatusCode : ", status, " req.State: ",
-                                            platform::http::StateName(req.State()), ErrorText(req), " req is ",
-                                            q.shownUrl, "  error  =  ", res ? res->DataAsText() : "No error"}));
-  LogUtils::LogError("ZoneHelper Error!");
-  q.Fail();
-  switch (req.State()) {
-    case HTTPRequestStates::Error:
-      LogUtils::LogError(StringUtils::LinkText({"Request Finished with Error! ", ErrorText(req), " req is ", q.shownUrl}));
-      break;
-    case HTTPRequestStates::Aborted:
-      LogUtils::LogWarning(StringUtils::LinkText({"Request Aborted! req is ", q.shownUrl}));
-      break;
-    case HTTPRequestStates::ConnectionTimedOut:
-      LogUtils::LogError(StringUtils::LinkText({"Connection Timed Out! req is ", q.shownUrl}));
-      break;
-    case HTTPRequestStates::TimedOut:
-      LogUtils::LogError(StringUtils::LinkText({"Processing the request Timed Out! req is ", q.shownUrl}));
-      break;
-    default:
-      break;
-  }
-}
-
 }  // namespace
 
 void ZoneHelper::QueryZone(const std::string& accessKey, const std::string& bucket, ZoneAction action) {
@@ -149,21 +112,19 @@ void ZoneHelper::QueryZone(const std::string& accessKey, const std::string& buck
     return;
   }
   // Both values come from the script: escaped, neither can add to or end the query.
-  const std::string base = StringUtils::LinkText({Endpoints::Scheme(), Endpoints::ZoneQueryHost(), "/v2/query?ak="});
-  const std::string tail = StringUtils::LinkText({"&bucket=", platform::text::EscapeDataString(bucket)});
-  auto query = std::make_shared<Query>(
-      Query{key, StringUtils::LinkText({base, "***", tail}), std::move(action), std::move(onFailed)});
+  const std::string url =
+      StringUtils::LinkText({Endpoints::Scheme(), Endpoints::ZoneQueryHost(), "/v2/query?ak=",
+                             platform::text::EscapeDataString(accessKey), "&bucket=",
+                             platform::text::EscapeDataString(bucket)});
+  auto query = std::make_shared<Query>(Query{key, std::move(action), std::move(onFailed)});
   try {
-    auto req = HTTPRequest::Create(StringUtils::LinkText({base, platform::text::EscapeDataString(accessKey), tail}),
-                                   HTTPMethods::Get, [query](HTTPRequest& r, HTTPResponse* res) {
-                                     if (!r.IsDone()) return;
-                                     if (res && r.State() == HTTPRequestStates::Finished && res->StatusCode() == 200)
-                                       OnReply(*query, res->DataAsText());
-                                     else
-                                       OnRequestFailed(*query, r, res);
-                                   });
-    req->SetKeepAlive(false);
-    req->SetDisableCache(true);
+    // The facade's diagnostic lines show the access key masked.
+    auto req = NetWorkManager::CreateMessage(
+        HTTPMethods::Get, url, [query](const std::string& text) { OnReply(*query, text); },
+        NetWorkManager::FailedAction([query] {
+          LogUtils::LogError("ZoneHelper Error!");
+          query->Fail();
+        }));
     req->Send();
   } catch (const std::exception& e) {
     LogUtils::LogException(e);

@@ -145,6 +145,56 @@ TEST_F(NetWorkManagerTest, DiagnosticTextsNameStatusStateErrorAndBody) {
   }
 }
 
+TEST_F(NetWorkManagerTest, DiagnosticsMaskCredentialsInTheQuery) {
+  HttpReply notFound;
+  notFound.status = 404;
+  notFound.body = "gone";
+  server.Route("/q", notFound);
+  struct Case {
+    std::string query;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"ak=S3cr1t&bucket=photos", "ak=***&bucket=photos"},
+      {"a=1&token=S3cr2t&key=S3cr3t", "a=1&token=***&key=***"},
+      {"sign=S3cr4t&signature=S3cr5t&access_key=S3cr6t&secret=S3cr7t",
+       "sign=***&signature=***&access_key=***&secret=***"},
+      {"Token=S3cr8t&AK=S3cr9t", "Token=***&AK=***"},
+      {"%61k=S3crAt", "%61k=***"},
+      {"ak=&token", "ak=***&token"},
+      // Names that merely contain a credential's name are shown as they are.
+      {"monkey=visible&keys=shown&akey=kept", "monkey=visible&keys=shown&akey=kept"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.query);
+    log->Clear();
+    Outcome out;
+    Create(HTTPMethods::Get, server.Url("/q?" + c.query), out)->Send();
+    Wait(out);
+    EXPECT_NE(out.text.find(" req is " + server.Url("/q?" + c.shown) + "  error  =  gone"), std::string::npos)
+        << out.text;
+    for (const auto& l : log->lines()) EXPECT_EQ(l.condition.find("S3cr"), std::string::npos) << l.condition;
+  }
+  // The state lines show the same form.
+  HttpReply stall;
+  stall.stall = true;
+  server.Route("/stall", stall);
+  LogUtils::showLogFlag = true;  // warning lines pass only with it
+  struct Restore {
+    ~Restore() { LogUtils::showLogFlag = false; }
+  } restore;
+  log->Clear();
+  Outcome out;
+  const auto before = server.Requests().size();
+  auto req = Create(HTTPMethods::Get, server.Url("/stall?token=S3cr0t"), out);
+  req->Send();
+  ASSERT_TRUE(server.WaitForRequests(before + 1));
+  req->Abort();
+  Wait(out);
+  EXPECT_FALSE(log->Containing("Request Aborted! req is " + server.Url("/stall?token=***")).empty());
+  for (const auto& l : log->lines()) EXPECT_EQ(l.condition.find("S3cr"), std::string::npos) << l.condition;
+}
+
 TEST_F(NetWorkManagerTest, ArgumentlessFailureAndAbortedRequests) {
   HttpReply stall;
   stall.stall = true;
