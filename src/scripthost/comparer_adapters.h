@@ -37,23 +37,72 @@ class IComparable {
 
 namespace comparer_detail {
 
+// One script method of an adaptor, looked up on the first call only.
+class CachedMethod {
+ public:
+  CachedMethod(const char* name, int count) : name_(name), count_(count) {}
+
+  const std::optional<platform::script::ScriptMethod>& Get(const platform::script::ScriptObject& instance) {
+    if (!got_) {
+      method_ = instance.Alive() ? instance.FindMethod(name_, count_) : std::nullopt;
+      got_ = true;
+    }
+    return method_;
+  }
+
+ private:
+  const char* name_;
+  int count_;
+  std::optional<platform::script::ScriptMethod> method_;
+  bool got_ = false;
+};
+
 struct AdaptorState {
   AdaptorState() = default;
   AdaptorState(const std::shared_ptr<platform::script::ScriptDomain>& d, platform::script::ScriptObject o)
       : instance(std::move(o)), appdomain(d) {}
   platform::script::ScriptObject instance;
   std::weak_ptr<platform::script::ScriptDomain> appdomain;
-
-  // The method, looked up on the first call only.
-  const std::optional<platform::script::ScriptMethod>& Lookup(std::optional<platform::script::ScriptMethod>& m,
-                                                              bool& got, const char* name, int count) {
-    if (!got) {
-      m = instance.Alive() ? instance.FindMethod(name, count) : std::nullopt;
-      got = true;
-    }
-    return m;
-  }
 };
+
+// Calls a two-parameter method with x and y set in the adaptor's argument array; the call
+// takes a copy, so a nested call through the same adaptor cannot change its arguments.
+template <class T>
+platform::script::ScriptValue InvokePair(const AdaptorState& state, const platform::script::ScriptMethod& m,
+                                         std::array<T, 2>& param0, const T& x, const T& y) {
+  param0[0] = x;
+  param0[1] = y;
+  std::array<T, 2> args = param0;
+  return m.InvokeWithResult(state.instance, args[0], args[1]);
+}
+
+// Equals and GetHashCode, which both the equality comparer and the comparable offer.
+template <class T>
+class EqualityMethods {
+ public:
+  bool Equals(const AdaptorState& state, std::array<T, 2>& param0, const T& x, const T& y) {
+    const auto& m = equal_.Get(state.instance);
+    if (!m) return false;
+    return InvokePair(state, *m, param0, x, y).AsBool();
+  }
+  int GetHashCode(const AdaptorState& state, const T& obj) {
+    const auto& m = hashCode_.Get(state.instance);
+    if (!m) return 0;
+    return m->InvokeWithResult(state.instance, obj).AsInt32();
+  }
+
+ private:
+  CachedMethod equal_{"Equals", 2};
+  CachedMethod hashCode_{"GetHashCode", 1};
+};
+
+template <class Interface, class Adaptor>
+bool RegisterAdaptor(platform::script::ScriptDomain& domain) {
+  return domain.RegisterCrossBindingAdaptor<Interface, Adaptor>(
+      [](const std::shared_ptr<platform::script::ScriptDomain>& d, const platform::script::ScriptObject& o) {
+        return std::make_shared<Adaptor>(d, o);
+      });
+}
 
 }  // namespace comparer_detail
 
@@ -66,36 +115,19 @@ class EqualityComparerAdapter {
     Adaptor(const std::shared_ptr<platform::script::ScriptDomain>& d, platform::script::ScriptObject o)
         : state_(d, std::move(o)) {}
 
-    bool Equals(const T& x, const T& y) override {
-      const auto& m = state_.Lookup(mEqual, mEqualGot, "Equals", 2);
-      if (!m) return false;
-      param0[0] = x;
-      param0[1] = y;
-      std::array<T, 2> args = param0;
-      return m->InvokeWithResult(state_.instance, args[0], args[1]).AsBool();
-    }
-    int GetHashCode(const T& obj) override {
-      const auto& m = state_.Lookup(mHashCode, mHashCodeGot, "GetHashCode", 1);
-      if (!m) return 0;
-      return m->InvokeWithResult(state_.instance, obj).AsInt32();
-    }
+    bool Equals(const T& x, const T& y) override { return equality_.Equals(state_, param0, x, y); }
+    int GetHashCode(const T& obj) override { return equality_.GetHashCode(state_, obj); }
     platform::script::ScriptObject GetInstance() const override { return state_.instance; }
 
     std::array<T, 2> param0{};
 
    private:
     comparer_detail::AdaptorState state_;
-    std::optional<platform::script::ScriptMethod> mEqual;
-    bool mEqualGot = false;
-    std::optional<platform::script::ScriptMethod> mHashCode;
-    bool mHashCodeGot = false;
+    comparer_detail::EqualityMethods<T> equality_;
   };
 
   static bool Register(platform::script::ScriptDomain& domain) {
-    return domain.RegisterCrossBindingAdaptor<IEqualityComparer<T>, Adaptor>(
-        [](const std::shared_ptr<platform::script::ScriptDomain>& d, const platform::script::ScriptObject& o) {
-          return std::make_shared<Adaptor>(d, o);
-        });
+    return comparer_detail::RegisterAdaptor<IEqualityComparer<T>, Adaptor>(domain);
   }
 };
 
@@ -109,43 +141,25 @@ class IComparableAdapter {
         : state_(d, std::move(o)) {}
 
     int CompareTo(const T& other) override {
-      const auto& m = state_.Lookup(mCompareTo, mCompareToGot, "CompareTo", 1);
+      const auto& m = mCompareTo.Get(state_.instance);
       if (!m) return 0;
       return m->InvokeWithResult(state_.instance, other).AsInt32();
     }
     // Beside the interface.
-    bool Equals(const T& x, const T& y) {
-      const auto& m = state_.Lookup(mEqual, mEqualGot, "Equals", 2);
-      if (!m) return false;
-      param0[0] = x;
-      param0[1] = y;
-      std::array<T, 2> args = param0;
-      return m->InvokeWithResult(state_.instance, args[0], args[1]).AsBool();
-    }
-    int GetHashCode(const T& obj) {
-      const auto& m = state_.Lookup(mHashCode, mHashCodeGot, "GetHashCode", 1);
-      if (!m) return 0;
-      return m->InvokeWithResult(state_.instance, obj).AsInt32();
-    }
+    bool Equals(const T& x, const T& y) { return equality_.Equals(state_, param0, x, y); }
+    int GetHashCode(const T& obj) { return equality_.GetHashCode(state_, obj); }
     platform::script::ScriptObject GetInstance() const override { return state_.instance; }
 
     std::array<T, 2> param0{};
 
    private:
     comparer_detail::AdaptorState state_;
-    std::optional<platform::script::ScriptMethod> mCompareTo;
-    bool mCompareToGot = false;
-    std::optional<platform::script::ScriptMethod> mEqual;
-    bool mEqualGot = false;
-    std::optional<platform::script::ScriptMethod> mHashCode;
-    bool mHashCodeGot = false;
+    comparer_detail::CachedMethod mCompareTo{"CompareTo", 1};
+    comparer_detail::EqualityMethods<T> equality_;
   };
 
   static bool Register(platform::script::ScriptDomain& domain) {
-    return domain.RegisterCrossBindingAdaptor<IComparable<T>, Adaptor>(
-        [](const std::shared_ptr<platform::script::ScriptDomain>& d, const platform::script::ScriptObject& o) {
-          return std::make_shared<Adaptor>(d, o);
-        });
+    return comparer_detail::RegisterAdaptor<IComparable<T>, Adaptor>(domain);
   }
 };
 
@@ -159,12 +173,9 @@ class IComparerAdapter {
         : state_(d, std::move(o)) {}
 
     int Compare(const T& x, const T& y) override {
-      const auto& m = state_.Lookup(mCompare, mCompareGot, "Compare", 2);
+      const auto& m = mCompare.Get(state_.instance);
       if (!m) return 0;
-      param0[0] = x;
-      param0[1] = y;
-      std::array<T, 2> args = param0;
-      return m->InvokeWithResult(state_.instance, args[0], args[1]).AsInt32();
+      return comparer_detail::InvokePair(state_, *m, param0, x, y).AsInt32();
     }
     platform::script::ScriptObject GetInstance() const override { return state_.instance; }
 
@@ -172,15 +183,11 @@ class IComparerAdapter {
 
    private:
     comparer_detail::AdaptorState state_;
-    std::optional<platform::script::ScriptMethod> mCompare;
-    bool mCompareGot = false;
+    comparer_detail::CachedMethod mCompare{"Compare", 2};
   };
 
   static bool Register(platform::script::ScriptDomain& domain) {
-    return domain.RegisterCrossBindingAdaptor<IComparer<T>, Adaptor>(
-        [](const std::shared_ptr<platform::script::ScriptDomain>& d, const platform::script::ScriptObject& o) {
-          return std::make_shared<Adaptor>(d, o);
-        });
+    return comparer_detail::RegisterAdaptor<IComparer<T>, Adaptor>(domain);
   }
 };
 

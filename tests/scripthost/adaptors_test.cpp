@@ -43,6 +43,11 @@ function BadEquals:Equals(x, y) return 1 end
 function BadEquals:GetHashCode(x) return nil end
 local Order = class("T.Order", IComparer)
 function Order:Compare(x, y) return x.id - y.id end
+local Ranked = class("T.Ranked", IComparable)
+function Ranked:CompareTo(other) return 5 - other.id end
+function Ranked:Equals(x, y) return x.id == y.id end
+function Ranked:GetHashCode(x) return x.id * 7 end
+local Unranked = class("T.Unranked", IComparable)
 local Item = class("T.Item")
 function Item:ctor(id) self.id = id end
 )";
@@ -101,6 +106,25 @@ TEST_F(AdaptorTest, ComparersForwardWithDefaultsAndExactResults) {
   auto order = d->CreateInstance<IComparer<ScriptObject>>("T.Order");
   EXPECT_LT(order->Compare(a, b), 0);
   EXPECT_EQ(order->Compare(b, a), 1);
+}
+
+TEST_F(AdaptorTest, ComparablesForwardCompareToAndTheEqualityMethodsBesideIt) {
+  InitScript(kScript);
+  auto d = MethodManager::Singleton()->AppDomain();
+  auto item = [&](int id) { return d->Execute("return T.Item.new(" + std::to_string(id) + ")").ref(); };
+  ScriptObject a(item(1)), a2(item(1)), b(item(2));
+  using Adaptor = IComparableAdapter<ScriptObject>::Adaptor;
+  auto ranked = std::dynamic_pointer_cast<Adaptor>(d->CreateInstance<IComparable<ScriptObject>>("T.Ranked"));
+  ASSERT_TRUE(ranked);
+  EXPECT_EQ(ranked->CompareTo(b), 3);
+  EXPECT_TRUE(ranked->Equals(a, a2));
+  EXPECT_FALSE(ranked->Equals(a, b));
+  EXPECT_EQ(ranked->GetHashCode(b), 14);
+  auto unranked = std::dynamic_pointer_cast<Adaptor>(d->CreateInstance<IComparable<ScriptObject>>("T.Unranked"));
+  ASSERT_TRUE(unranked);
+  EXPECT_EQ(unranked->CompareTo(b), 0);
+  EXPECT_FALSE(unranked->Equals(a, a));
+  EXPECT_EQ(unranked->GetHashCode(a), 0);
 }
 
 }  // namespace
