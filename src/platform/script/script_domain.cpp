@@ -251,6 +251,29 @@ int OverloadSetGc(lua_State* L) {
   return 0;
 }
 
+// Keeps the text of the exception being handled, after prefix, for the thunk to raise.
+void KeepCurrentError(const std::string& prefix) {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    tlsError = prefix + ": " + platform::engine::ExceptionText(e);
+  } catch (...) {
+    tlsError = prefix + ": a non-standard exception was thrown";
+  }
+}
+
+// Raises the message that a failing *Impl function left in tlsError. The Impl has returned, so
+// no C++ frame with a destructor is crossed.
+template <int (*Impl)(lua_State*) noexcept>
+int RaisingThunk(lua_State* L) {
+  int r = Impl(L);
+  if (r < 0) {
+    lua_pushlstring(L, tlsError.data(), tlsError.size());
+    return lua_error(L);
+  }
+  return r;
+}
+
 // Counts the host functions that the script is running, for PushTraceback.
 struct HostCallScope {
   DomainCore& core;
@@ -291,22 +314,13 @@ int OverloadImpl(lua_State* L) noexcept {
     // A method's callable takes the object first, so its parameters start at the object.
     std::shared_ptr<void> fn = chosen->fn;
     return chosen->call(L, fn.get(), 1);
-  } catch (const std::exception& e) {
-    tlsError = set->display + ": " + platform::engine::ExceptionText(e);
   } catch (...) {
-    tlsError = set->display + ": a non-standard exception was thrown";
+    KeepCurrentError(set->display);
   }
   return -1;
 }
 
-int OverloadThunk(lua_State* L) {
-  int r = OverloadImpl(L);
-  if (r < 0) {
-    lua_pushlstring(L, tlsError.data(), tlsError.size());
-    return lua_error(L);
-  }
-  return r;
-}
+constexpr lua_CFunction OverloadThunk = RaisingThunk<OverloadImpl>;
 
 // ---- host functions handed to the script ----
 
@@ -327,22 +341,13 @@ int HostFnImpl(lua_State* L) noexcept {
   try {
     std::shared_ptr<void> keep = h->fn;
     return h->call(L, keep.get());
-  } catch (const std::exception& e) {
-    tlsError = "callback: " + platform::engine::ExceptionText(e);
   } catch (...) {
-    tlsError = "callback: a non-standard exception was thrown";
+    KeepCurrentError("callback");
   }
   return -1;
 }
 
-int HostFnThunk(lua_State* L) {
-  int r = HostFnImpl(L);
-  if (r < 0) {
-    lua_pushlstring(L, tlsError.data(), tlsError.size());
-    return lua_error(L);
-  }
-  return r;
-}
+constexpr lua_CFunction HostFnThunk = RaisingThunk<HostFnImpl>;
 
 // ---- protected calls ----
 
@@ -495,6 +500,31 @@ function class(fullName, base)
 end
 )LUA";
 
+int NewTableRef(lua_State* L) {
+  lua_newtable(L);
+  return luaL_ref(L, LUA_REGISTRYINDEX);
+}
+
+// A table whose keys ("k") or values ("v") are weak.
+int NewWeakTableRef(lua_State* L, const char* mode) {
+  lua_newtable(L);
+  lua_newtable(L);
+  lua_pushstring(L, mode);
+  lua_setfield(L, -2, "__mode");
+  lua_setmetatable(L, -2);
+  return luaL_ref(L, LUA_REGISTRYINDEX);
+}
+
+// The metatable of a kind of host userdata: its finaliser, out of the script's reach.
+int NewHostMetatableRef(lua_State* L, lua_CFunction gc) {
+  lua_newtable(L);
+  lua_pushcfunction(L, gc);
+  lua_setfield(L, -2, "__gc");
+  lua_pushstring(L, "host object");
+  lua_setfield(L, -2, "__metatable");
+  return luaL_ref(L, LUA_REGISTRYINDEX);
+}
+
 int SetupState(lua_State* L) {
   DomainCore& core = CoreOf(L);
   const luaL_Reg libs[] = {{LUA_GNAME, luaopen_base},       {LUA_COLIBNAME, luaopen_coroutine},
@@ -504,34 +534,12 @@ int SetupState(lua_State* L) {
     luaL_requiref(L, lib.name, lib.func, 1);
     lua_pop(L, 1);
   }
-  lua_newtable(L);
-  core.classesRef = luaL_ref(L, LUA_REGISTRYINDEX);
-  lua_newtable(L);
-  lua_newtable(L);
-  lua_pushstring(L, "k");
-  lua_setfield(L, -2, "__mode");
-  lua_setmetatable(L, -2);
-  core.hostOfRef = luaL_ref(L, LUA_REGISTRYINDEX);
-  lua_newtable(L);
-  lua_newtable(L);
-  lua_pushstring(L, "v");
-  lua_setfield(L, -2, "__mode");
-  lua_setmetatable(L, -2);
-  core.cacheRef = luaL_ref(L, LUA_REGISTRYINDEX);
-  lua_newtable(L);
-  core.hostClassesRef = luaL_ref(L, LUA_REGISTRYINDEX);
-  lua_newtable(L);
-  lua_pushcfunction(L, OverloadSetGc);
-  lua_setfield(L, -2, "__gc");
-  lua_pushstring(L, "host object");
-  lua_setfield(L, -2, "__metatable");
-  core.overloadMetaRef = luaL_ref(L, LUA_REGISTRYINDEX);
-  lua_newtable(L);
-  lua_pushcfunction(L, HostFnGc);
-  lua_setfield(L, -2, "__gc");
-  lua_pushstring(L, "host object");
-  lua_setfield(L, -2, "__metatable");
-  core.hostFnMetaRef = luaL_ref(L, LUA_REGISTRYINDEX);
+  core.classesRef = NewTableRef(L);
+  core.hostOfRef = NewWeakTableRef(L, "k");
+  core.cacheRef = NewWeakTableRef(L, "v");
+  core.hostClassesRef = NewTableRef(L);
+  core.overloadMetaRef = NewHostMetatableRef(L, OverloadSetGc);
+  core.hostFnMetaRef = NewHostMetatableRef(L, HostFnGc);
   lua_pushcfunction(L, Traceback);
   core.tracebackRef = luaL_ref(L, LUA_REGISTRYINDEX);
   lua_pushcfunction(L, ToStringHelper);
@@ -545,22 +553,26 @@ int SetupState(lua_State* L) {
   return 0;
 }
 
-// Creates a table at path (reusing a table there) and returns its registry ref; -1 on failure
-// with the message in tlsError.
+// Creates a table at path (reusing a table there) and returns its registry ref; logic_error
+// when the path is not a usable name.
 int TableAtPath(lua_State* L, std::string_view path) {
   lua_pushcfunction(L, PlaceAt);
   lua_pushlstring(L, path.data(), path.size());
   if (lua_pcall(L, 1, 1, 0) != LUA_OK) {
-    tlsError = StringAt(L, -1);
+    std::string why = StringAt(L, -1);
     lua_pop(L, 1);
-    return -1;
+    throw std::logic_error("cannot bind '" + std::string(path) + "': " + why);
   }
   return luaL_ref(L, LUA_REGISTRYINDEX);
 }
 
-int NewTableRef(lua_State* L) {
-  lua_newtable(L);
-  return luaL_ref(L, LUA_REGISTRYINDEX);
+ClassInfo* ClassInSlot(const DomainCore& core, int slot) {
+  return static_cast<size_t>(slot) < core.bySlot.size() ? core.bySlot[static_cast<size_t>(slot)] : nullptr;
+}
+
+void PutInSlot(DomainCore& core, int slot, ClassInfo* info) {
+  if (core.bySlot.size() <= static_cast<size_t>(slot)) core.bySlot.resize(static_cast<size_t>(slot) + 1, nullptr);
+  core.bySlot[static_cast<size_t>(slot)] = info;
 }
 
 ClassInfo* NewClassInfo(lua_State* L, int slot, const std::type_info* type) {
@@ -594,10 +606,7 @@ ClassInfo* NewClassInfo(lua_State* L, int slot, const std::type_info* type) {
   info->metatableRef = luaL_ref(L, LUA_REGISTRYINDEX);
   ClassInfo* raw = info.get();
   core.classes.push_back(std::move(info));
-  if (slot >= 0) {
-    if (core.bySlot.size() <= static_cast<size_t>(slot)) core.bySlot.resize(static_cast<size_t>(slot) + 1, nullptr);
-    core.bySlot[static_cast<size_t>(slot)] = raw;
-  }
+  if (slot >= 0) PutInSlot(core, slot, raw);
   if (type) core.byType[std::type_index(*type)] = raw;
   return raw;
 }
@@ -606,7 +615,6 @@ ClassInfo* NewClassInfo(lua_State* L, int slot, const std::type_info* type) {
 void NameClass(lua_State* L, ClassInfo* info, std::string_view fullName) {
   DomainCore& core = CoreOf(L);
   int ref = TableAtPath(L, fullName);
-  if (ref < 0) throw std::logic_error("cannot bind '" + std::string(fullName) + "': " + tlsError);
   info->scriptName = std::string(fullName);
   info->displayName = info->scriptName;
   info->classTableRef = ref;
@@ -650,12 +658,37 @@ ClassInfo* ClassInfoOfHostTable(lua_State* L, int idx) {
   return info;
 }
 
+// The host class at the root of the class chain of the script class table at the top, or null;
+// pops that table.
+ClassInfo* HostBaseOfTop(lua_State* L) {
+  const int top = lua_gettop(L);
+  ClassInfo* info = nullptr;
+  for (int depth = 0; depth < 256 && lua_type(L, -1) == LUA_TTABLE; ++depth) {
+    lua_pushstring(L, "__host");
+    if (lua_rawget(L, -2) == LUA_TTABLE) {
+      info = ClassInfoOfHostTable(L, -1);
+      break;
+    }
+    lua_pop(L, 1);
+    lua_pushstring(L, "super");
+    lua_rawget(L, -2);
+    lua_remove(L, -2);
+  }
+  lua_settop(L, top - 1);
+  return info;
+}
+
+void PushNewBox(lua_State* L, Box&& box) {
+  void* mem = lua_newuserdatauv(L, sizeof(Box), 0);
+  Box* b = new (mem) Box(std::move(box));
+  lua_rawgeti(L, LUA_REGISTRYINDEX, b->cls->metatableRef);
+  lua_setmetatable(L, -2);
+}
+
 }  // namespace
 
 ClassInfo* ClassForSlot(lua_State* L, int slot, const std::type_info& type) {
-  DomainCore& core = CoreOf(L);
-  if (static_cast<size_t>(slot) < core.bySlot.size() && core.bySlot[static_cast<size_t>(slot)])
-    return core.bySlot[static_cast<size_t>(slot)];
+  if (ClassInfo* info = ClassInSlot(CoreOf(L), slot)) return info;
   return NewClassInfo(L, slot, &type);
 }
 
@@ -668,8 +701,7 @@ ClassInfo* ClassForDynamicType(lua_State* L, const std::type_info& type) {
 ClassInfo* BindClass(lua_State* L, int slot, const std::type_info& type, std::string_view fullName,
                      void* (*fromEngineObject)(platform::engine::Object*)) {
   DomainCore& core = CoreOf(L);
-  ClassInfo* info = nullptr;
-  if (static_cast<size_t>(slot) < core.bySlot.size()) info = core.bySlot[static_cast<size_t>(slot)];
+  ClassInfo* info = ClassInSlot(core, slot);
   auto named = core.byName.find(std::string(fullName));
   if (info) {
     if (!info->scriptName.empty()) {
@@ -686,8 +718,7 @@ ClassInfo* BindClass(lua_State* L, int slot, const std::type_info& type, std::st
     // A name reserved by a redirection before its class was bound.
     info->slot = slot;
     info->type = &type;
-    if (core.bySlot.size() <= static_cast<size_t>(slot)) core.bySlot.resize(static_cast<size_t>(slot) + 1, nullptr);
-    core.bySlot[static_cast<size_t>(slot)] = info;
+    PutInSlot(core, slot, info);
     core.byType[std::type_index(type)] = info;
   } else {
     info = NewClassInfo(L, slot, &type);
@@ -731,7 +762,6 @@ void SetConstant(lua_State* L, ClassInfo* cls, std::string_view name, int valueI
 
 void BindEnum(lua_State* L, std::string_view fullName, const std::vector<std::pair<std::string, long long>>& values) {
   int ref = TableAtPath(L, fullName);
-  if (ref < 0) throw std::logic_error("cannot bind '" + std::string(fullName) + "': " + tlsError);
   lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
   for (const auto& [name, value] : values) {
     lua_pushinteger(L, static_cast<lua_Integer>(value));
@@ -792,10 +822,7 @@ void PushBox(lua_State* L, Box&& box) {
     }
   }
   lua_pop(L, 1);
-  void* mem = lua_newuserdatauv(L, sizeof(Box), 0);
-  Box* b = new (mem) Box(std::move(box));
-  lua_rawgeti(L, LUA_REGISTRYINDEX, b->cls->metatableRef);
-  lua_setmetatable(L, -2);
+  PushNewBox(L, std::move(box));
   lua_pushvalue(L, -1);
   lua_rawsetp(L, -3, key);
   lua_remove(L, -2);
@@ -828,10 +855,8 @@ void ThrowArgument(lua_State* L, int idx, std::string_view expected) {
 }
 
 void ThrowArgumentFor(lua_State* L, int idx, int slot, const std::type_info& type) {
-  DomainCore& core = CoreOf(L);
-  std::string name = TypeDisplayName(type);
-  if (static_cast<size_t>(slot) < core.bySlot.size() && core.bySlot[static_cast<size_t>(slot)])
-    name = core.bySlot[static_cast<size_t>(slot)]->displayName;
+  const ClassInfo* info = ClassInSlot(CoreOf(L), slot);
+  std::string name = info ? info->displayName : TypeDisplayName(type);
   std::string got = LuaTypeName(L, idx);
   if (Box* b = ToBox(L, idx)) got = b->cls->displayName;
   else if (lua_type(L, idx) == LUA_TTABLE) got = "a table that is not a " + name + " object";
@@ -856,18 +881,7 @@ std::shared_ptr<void> AdaptorOf(lua_State* L, int idx, int targetSlot) {
   lua_pop(L, 1);
   // The host base at the root of the object's class chain.
   if (!lua_getmetatable(L, idx)) return nullptr;
-  ClassInfo* hostBase = nullptr;
-  for (int guardDepth = 0; guardDepth < 256 && lua_type(L, -1) == LUA_TTABLE; ++guardDepth) {
-    lua_pushstring(L, "__host");
-    if (lua_rawget(L, -2) == LUA_TTABLE) {
-      hostBase = ClassInfoOfHostTable(L, -1);
-      break;
-    }
-    lua_pop(L, 1);
-    lua_pushstring(L, "super");
-    lua_rawget(L, -2);
-    lua_remove(L, -2);
-  }
+  ClassInfo* hostBase = HostBaseOfTop(L);
   if (!hostBase) return nullptr;
   const CrossBindingAdaptor* reg = nullptr;
   for (const auto& a : core.adaptors)
@@ -885,10 +899,7 @@ std::shared_ptr<void> AdaptorOf(lua_State* L, int idx, int targetSlot) {
   box.kind = Box::Kind::Weak;
   box.weak = adaptor;
   lua_pushvalue(L, idx);
-  void* mem = lua_newuserdatauv(L, sizeof(Box), 0);
-  Box* b = new (mem) Box(std::move(box));
-  lua_rawgeti(L, LUA_REGISTRYINDEX, b->cls->metatableRef);
-  lua_setmetatable(L, -2);
+  PushNewBox(L, std::move(box));
   lua_rawset(L, hostOf);
   auto cast = CastTo(hostBase, adaptor.get(), targetSlot);
   return cast ? std::shared_ptr<void>(adaptor, *cast) : nullptr;
@@ -1152,6 +1163,25 @@ bool FindInChain(lua_State* L, std::string_view name, int parameterCount) {
   return false;
 }
 
+// The method along the class chain of the class table at the top; pops that table.
+std::optional<ScriptMethod> MethodOfTop(lua_State* L, std::string_view name, int parameterCount) {
+  if (!FindInChain(L, name, parameterCount)) return std::nullopt;
+  ScriptMethod m(detail::MakeRef(L, -1), std::string(name), parameterCount);
+  lua_pop(L, 1);
+  return m;
+}
+
+// Replaces the object at the top with its metatable (its class table); false, with the object
+// popped, when it has none.
+bool ReplaceWithMetatable(lua_State* L) {
+  if (!lua_getmetatable(L, -1)) {
+    lua_pop(L, 1);
+    return false;
+  }
+  lua_remove(L, -2);
+  return true;
+}
+
 std::optional<ScriptClass> ClassOfTop(lua_State* L) {
   // (class table at top) -> a declared class, popping it
   DomainCore& core = detail::CoreOf(L);
@@ -1176,10 +1206,7 @@ std::optional<ScriptMethod> ScriptClass::FindMethod(std::string_view name, int p
   core->EnsureCallable();
   lua_State* L = core->L;
   detail::PushRef(L, table_);
-  if (!FindInChain(L, name, parameterCount)) return std::nullopt;
-  ScriptMethod m(detail::MakeRef(L, -1), std::string(name), parameterCount);
-  lua_pop(L, 1);
-  return m;
+  return MethodOfTop(L, name, parameterCount);
 }
 
 std::optional<ScriptClass> ScriptClass::BaseClass() const {
@@ -1201,20 +1228,9 @@ std::string ScriptClass::HostBaseName() const {
   DomainCore* core = table_->core();
   core->EnsureCallable();
   lua_State* L = core->L;
-  detail::TopGuard guard(L);
   detail::PushRef(L, table_);
-  for (int depth = 0; depth < 256 && lua_type(L, -1) == LUA_TTABLE; ++depth) {
-    lua_pushstring(L, "__host");
-    if (lua_rawget(L, -2) == LUA_TTABLE) {
-      detail::ClassInfo* info = detail::ClassInfoOfHostTable(L, -1);
-      return info ? info->scriptName : "";
-    }
-    lua_pop(L, 1);
-    lua_pushstring(L, "super");
-    lua_rawget(L, -2);
-    lua_remove(L, -2);
-  }
-  return "";
+  detail::ClassInfo* info = detail::HostBaseOfTop(L);
+  return info ? info->scriptName : "";
 }
 
 std::optional<ScriptClass> ScriptObject::Class() const {
@@ -1223,11 +1239,7 @@ std::optional<ScriptClass> ScriptObject::Class() const {
   core->EnsureCallable();
   lua_State* L = core->L;
   detail::PushRef(L, ref_);
-  if (!lua_getmetatable(L, -1)) {
-    lua_pop(L, 1);
-    return std::nullopt;
-  }
-  lua_remove(L, -2);
+  if (!ReplaceWithMetatable(L)) return std::nullopt;
   return ClassOfTop(L);
 }
 
@@ -1237,15 +1249,8 @@ std::optional<ScriptMethod> ScriptObject::FindMethod(std::string_view name, int 
   core->EnsureCallable();
   lua_State* L = core->L;
   detail::PushRef(L, ref_);
-  if (!lua_getmetatable(L, -1)) {
-    lua_pop(L, 1);
-    return std::nullopt;
-  }
-  lua_remove(L, -2);
-  if (!FindInChain(L, name, parameterCount)) return std::nullopt;
-  ScriptMethod m(detail::MakeRef(L, -1), std::string(name), parameterCount);
-  lua_pop(L, 1);
-  return m;
+  if (!ReplaceWithMetatable(L)) return std::nullopt;
+  return MethodOfTop(L, name, parameterCount);
 }
 
 std::string ScriptObject::ToText() const {
