@@ -1,6 +1,5 @@
 #include "widgets/varesk_dropdown.h"
 
-#include <algorithm>
 #include <sstream>
 #include <string>
 
@@ -79,29 +78,16 @@ void VareskDropdown::ShowPanel() {
 }
 
 void VareskDropdown::OnSelectItemEx(const Handle<Toggle>& toggle) {
-  auto t = toggle.Lock();
-  if (!t) return;
-  // Switching it on calls this again with the toggle on.
-  if (!t->isOn()) {
-    t->SetIsOn(true);
-    return;
-  }
-  auto row = t->gameObject().Lock();
-  auto parent = row ? row->parent().Lock() : nullptr;
-  if (!parent) return;
-  auto rows = parent->children();
-  auto it = std::find_if(rows.begin(), rows.end(), [&](const Handle<GameObject>& c) { return c.Get() == row.get(); });
-  if (it == rows.end()) return;
-  int index = static_cast<int>(it - rows.begin()) - 1;
-  if (index < 0) return;
-  if (index == value() && AlwaysCallback) {
-    if (auto e = onValueChanged()) e->Invoke(index);
-  } else {
-    SetValue(index);
-  }
-  Hide();
-  IsShow = false;
-  Tell(false);
+  ForChosenRow(toggle, [this](int index) {
+    if (index == value() && AlwaysCallback) {
+      if (auto e = onValueChanged()) e->Invoke(index);
+    } else {
+      SetValue(index);
+    }
+    Hide();
+    IsShow = false;
+    Tell(false);
+  });
 }
 
 }  // namespace orlimet

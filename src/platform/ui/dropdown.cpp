@@ -153,10 +153,10 @@ void Dropdown::OnDisable() {
   Selectable::OnDisable();
 }
 
-void Dropdown::OnSelectItem(const Handle<Toggle>& toggle) {
+void Dropdown::ForChosenRow(const Handle<Toggle>& toggle, const std::function<void(int index)>& chosen) {
+  // The row and its toggle are held while chosen runs: closing the list destroys them.
   auto t = toggle.Lock();
   if (!t) return;
-  // Switching it on calls this again with the toggle on.
   if (!t->isOn()) {
     t->SetIsOn(true);
     return;
@@ -167,10 +167,16 @@ void Dropdown::OnSelectItem(const Handle<Toggle>& toggle) {
   auto rows = parent->children();
   auto it = std::find_if(rows.begin(), rows.end(), [&](const Handle<GameObject>& c) { return c.Get() == row.get(); });
   if (it == rows.end()) return;
-  int index = static_cast<int>(it - rows.begin()) - 1;
+  int index = static_cast<int>(it - rows.begin()) - 1;  // the hidden template row comes first
   if (index < 0) return;
-  SetValue(index);
-  Hide();
+  chosen(index);
+}
+
+void Dropdown::OnSelectItem(const Handle<Toggle>& toggle) {
+  ForChosenRow(toggle, [this](int index) {
+    SetValue(index);
+    Hide();
+  });
 }
 
 }  // namespace platform::ui

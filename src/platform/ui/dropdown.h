@@ -8,6 +8,7 @@
 // toggle that is on for the selected option, with the children "Item Background",
 // "Item Checkmark" and "Item Label".
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,6 +59,11 @@ class Dropdown : public Selectable, public IPointerClickHandler, public ISubmitH
   void OnPointerClick(PointerEventData& eventData) override { Show(); }
   void OnSubmit(BaseEventData& eventData) override { Show(); }
   void OnDisable() override;
+
+ protected:
+  // Runs chosen with the option index of the row whose toggle changed, once that toggle is on:
+  // a row switched off is switched back on, which calls the row's handler again.
+  void ForChosenRow(const engine::Handle<Toggle>& toggle, const std::function<void(int index)>& chosen);
 
  private:
   void Set(int v, bool notify);
