@@ -108,6 +108,22 @@ TEST_F(AdaptorTest, ComparersForwardWithDefaultsAndExactResults) {
   EXPECT_EQ(order->Compare(b, a), 1);
 }
 
+// The adaptor made for a script object handed to a host member lives for the whole call.
+TEST_F(AdaptorTest, HostMemberCalledOnAScriptObjectReachesTheScriptsMethod) {
+  InitScript(kScript);
+  auto d = MethodManager::Singleton()->AppDomain();
+  auto v = d->Execute(R"(
+    local results = {}
+    for i = 1, 20 do
+      local order = T.Order.new()
+      results[#results + 1] = IComparer.Compare(order, T.Item.new(i), T.Item.new(i + 3))
+    end
+    collectgarbage()
+    for _, r in ipairs(results) do if r ~= -3 then return r end end
+    return -3)");
+  EXPECT_EQ(v.AsInteger(), -3);
+}
+
 TEST_F(AdaptorTest, ComparablesForwardCompareToAndTheEqualityMethodsBesideIt) {
   InitScript(kScript);
   auto d = MethodManager::Singleton()->AppDomain();

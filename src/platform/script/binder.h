@@ -973,6 +973,10 @@ class DomainCore {
   std::thread::id mainThread;
   int depth = 0;
   int hostCallDepth = 0;  // host functions running that the script called
+  // Adaptors made for script objects handed to running host functions. The script object's
+  // table holds its adaptor only weakly, so these keep it alive until the outermost host
+  // call returns: a host member reached through a raw reference never sees it freed.
+  std::vector<std::shared_ptr<void>> callAdaptors;
   bool closePending = false;
   bool deletePending = false;
   std::weak_ptr<ScriptDomain> owner;

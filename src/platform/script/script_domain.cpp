@@ -278,7 +278,11 @@ int RaisingThunk(lua_State* L) {
 struct HostCallScope {
   DomainCore& core;
   explicit HostCallScope(lua_State* L) : core(CoreOf(L)) { ++core.hostCallDepth; }
-  ~HostCallScope() { --core.hostCallDepth; }
+  ~HostCallScope() {
+    if (--core.hostCallDepth > 0) return;
+    auto done = std::move(core.callAdaptors);  // released after the list is empty again
+    core.callAdaptors.clear();
+  }
 };
 
 int OverloadImpl(lua_State* L) noexcept {
@@ -901,6 +905,7 @@ std::shared_ptr<void> AdaptorOf(lua_State* L, int idx, int targetSlot) {
   lua_pushvalue(L, idx);
   PushNewBox(L, std::move(box));
   lua_rawset(L, hostOf);
+  if (core.hostCallDepth > 0) core.callAdaptors.push_back(adaptor);
   auto cast = CastTo(hostBase, adaptor.get(), targetSlot);
   return cast ? std::shared_ptr<void>(adaptor, *cast) : nullptr;
 }
