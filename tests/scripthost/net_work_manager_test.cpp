@@ -33,9 +33,19 @@ class NetWorkManagerTest : public testing_support::EngineTest {
     HTTPManager::RegisterFrameService(*player);
   }
   void TearDown() override {
+    LogUtils::showLogFlag = false;
     HTTPManager::ResetForTests();
     server.Stop();
     EngineTest::TearDown();
+  }
+
+  // "/stall" never answers, for requests that are aborted; warning lines, such as the abort's,
+  // pass only with the log flag on.
+  void RouteStallAndShowWarnings() {
+    HttpReply stall;
+    stall.stall = true;
+    server.Route("/stall", stall);
+    LogUtils::showLogFlag = true;
   }
 
   std::shared_ptr<platform::http::HTTPRequest> Create(HTTPMethods method, const std::string& url, Outcome& out) {
@@ -173,16 +183,10 @@ TEST_F(NetWorkManagerTest, DiagnosticsMaskCredentialsInTheQuery) {
     Wait(out);
     EXPECT_NE(out.text.find(" req is " + server.Url("/q?" + c.shown) + "  error  =  gone"), std::string::npos)
         << out.text;
-    for (const auto& l : log->lines()) EXPECT_EQ(l.condition.find("S3cr"), std::string::npos) << l.condition;
+    EXPECT_TRUE(log->Containing("S3cr").empty());
   }
   // The state lines show the same form.
-  HttpReply stall;
-  stall.stall = true;
-  server.Route("/stall", stall);
-  LogUtils::showLogFlag = true;  // warning lines pass only with it
-  struct Restore {
-    ~Restore() { LogUtils::showLogFlag = false; }
-  } restore;
+  RouteStallAndShowWarnings();
   log->Clear();
   Outcome out;
   const auto before = server.Requests().size();
@@ -192,17 +196,11 @@ TEST_F(NetWorkManagerTest, DiagnosticsMaskCredentialsInTheQuery) {
   req->Abort();
   Wait(out);
   EXPECT_FALSE(log->Containing("Request Aborted! req is " + server.Url("/stall?token=***")).empty());
-  for (const auto& l : log->lines()) EXPECT_EQ(l.condition.find("S3cr"), std::string::npos) << l.condition;
+  EXPECT_TRUE(log->Containing("S3cr").empty());
 }
 
 TEST_F(NetWorkManagerTest, ArgumentlessFailureAndAbortedRequests) {
-  HttpReply stall;
-  stall.stall = true;
-  server.Route("/stall", stall);
-  LogUtils::showLogFlag = true;  // warning lines pass only with it
-  struct Restore {
-    ~Restore() { LogUtils::showLogFlag = false; }
-  } restore;
+  RouteStallAndShowWarnings();
   int failures = 0;
   auto req = NetWorkManager::CreateMessage(HTTPMethods::Get, server.Url("/stall"), nullptr,
                                            NetWorkManager::FailedAction([&] { ++failures; }));
