@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/http/http_manager.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -148,7 +150,8 @@ TEST_F(ZoneHelperTest, WithoutCallbacksNothingBreaks) {
   RouteZone(upload_test::ZoneReply(R"(["u.example"])", "iovip.example"));
   ZoneHelper::QueryZone("AK", "photos", nullptr);
   ASSERT_TRUE(Until([&] { return server.RequestsFor("/v2/query").size() == 1; }));
-  Frames(5);
+  // The reply arrives in its own time; wait for it to be handled rather than for some frames.
+  ASSERT_TRUE(Until([&] { return platform::http::HTTPManager::PendingRequests() == 0; }));
   Outcome out;
   Query("AK", "photos", out);  // the reply was cached all the same
   EXPECT_EQ(out.zones.size(), 1u);
