@@ -26,7 +26,7 @@
 #include "startup/shell_registration.h"
 #include "startup/start_scene.h"
 #include "startup/version_upgrade_manager.h"
-#include "support/engine_fixture.h"
+#include "shell_fixture.h"
 #include "support/loopback_http_server.h"
 
 using namespace orlimet;
@@ -70,35 +70,15 @@ std::string ListOf(const std::vector<File>& files) {
   return out + "]";
 }
 
-class LancherFlowTest : public testing_support::EngineTest {
+class LancherFlowTest : public startup_test::ShellTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
-    Reset();
-    platform::engine::Application::Settings().isDebugBuild = true;
-    RegisterShell(TypeRegistry::Instance(), *player);
+    ShellTest::SetUp();
     WritePackaged("version.json", ListOf(localFiles));
     WritePackaged("resourceinfo", R"({"maniFestList":[],"assetEntryList":[],"methodName":"Orlimet"})");
     WritePackaged("Orlimet.bytes", Script("packaged", "Orlimet.bytes"));
     WritePackaged("Orlimet.bytes.sig", Script("packaged", "Orlimet.bytes.sig"));
     Configure(server.Url(""), "Vesta");
-  }
-
-  void TearDown() override {
-    player.reset();
-    Reset();
-    EngineTest::TearDown();
-  }
-
-  static void Reset() {
-    platform::http::HTTPManager::ResetForTests();
-    platform::dispatch::MainThreadDispatcher::Instance().ResetForTests();
-    ManagerCenter::ResetForTests();
-    LogUtils::ResetForTests();
-    platform::crash::CrashReportAgent::ResetForTests();
-    SingletonTessel<ClientApp>::ResetForTests();
-    SingletonTessel<Client::NativePlugins>::ResetForTests();
-    ClientMessageDisPatcher::Singleton = {};
   }
 
   void Configure(const std::string& apiUrl, const std::string& model) {

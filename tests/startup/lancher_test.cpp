@@ -16,7 +16,7 @@
 #include "startup/r_asset_map.h"
 #include "startup/shell_registration.h"
 #include "startup/version_upgrade_manager.h"
-#include "support/engine_fixture.h"
+#include "shell_fixture.h"
 
 using namespace orlimet;
 using platform::engine::GameObject;
@@ -24,25 +24,8 @@ using platform::engine::Handle;
 
 namespace {
 
-class LancherTest : public testing_support::EngineTest {
+class LancherTest : public startup_test::ShellTest {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    Reset();
-    RegisterShell(TypeRegistry::Instance(), *player);
-  }
-  void TearDown() override {
-    player.reset();
-    Reset();
-    EngineTest::TearDown();
-  }
-  static void Reset() {
-    platform::http::HTTPManager::ResetForTests();
-    platform::dispatch::MainThreadDispatcher::Instance().ResetForTests();
-    ManagerCenter::ResetForTests();
-    LogUtils::ResetForTests();
-    platform::crash::CrashReportAgent::ResetForTests();
-  }
   void WriteConfig(const std::string& text) { WriteFile(packaged->path() / "Orlimet/Config/game.json", text); }
 
   template <class T>
