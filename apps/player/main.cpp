@@ -88,8 +88,9 @@ int main(int argc, char** argv) {
   orlimet::RegisterShell(orlimet::TypeRegistry::Instance(), player);
   orlimet::RegisterStartScene(player);
   player.LoadScene(orlimet::Global::strStartSceneName);
-  GameObject::Create("PlayerTerminal")->AddComponent<orlimet_player::PanelWatcher>();
-  Object::DontDestroyOnLoad(GameObject::Find("PlayerTerminal"));
+  auto terminal = GameObject::Create("PlayerTerminal");
+  terminal->AddComponent<orlimet_player::PanelWatcher>();
+  Object::DontDestroyOnLoad(terminal);
 
   bool quit = player.Run(bounds);
   if (!quit) std::fprintf(stdout, "[player] stopped at the bound before the app quit\n");
