@@ -106,8 +106,7 @@ Box* ToBox(lua_State* L, int idx) {
 
 void* LivePtr(const Box& box) {
   switch (box.kind) {
-    case Box::Kind::Shared:
-    case Box::Kind::Borrowed: return box.ptr;
+    case Box::Kind::Shared: return box.ptr;
     case Box::Kind::Weak: return box.weak.expired() ? nullptr : box.ptr;
     case Box::Kind::Engine: {
       auto o = box.engine.lock();
@@ -130,10 +129,10 @@ namespace {
 bool SameObject(const Box& a, const Box& b) {
   if (a.kind != b.kind) return false;
   switch (a.kind) {
-    case Box::Kind::Engine: return !a.engine.owner_before(b.engine) && !b.engine.owner_before(a.engine);
+    case Box::Kind::Engine:
+      return !a.engine.owner_before(b.engine) && !b.engine.owner_before(a.engine) && a.ptr == b.ptr;
     case Box::Kind::Shared: return a.owner == b.owner && a.ptr == b.ptr;
     case Box::Kind::Weak: return !a.weak.owner_before(b.weak) && !b.weak.owner_before(a.weak) && a.ptr == b.ptr;
-    case Box::Kind::Borrowed: return a.ptr == b.ptr;
   }
   return false;
 }
@@ -277,8 +276,13 @@ int RaisingThunk(lua_State* L) {
 // Counts the host functions that the script is running, for PushTraceback.
 struct HostCallScope {
   DomainCore& core;
-  explicit HostCallScope(lua_State* L) : core(CoreOf(L)) { ++core.hostCallDepth; }
+  lua_State* outerThread;
+  explicit HostCallScope(lua_State* L) : core(CoreOf(L)), outerThread(core.callingThread) {
+    ++core.hostCallDepth;
+    core.callingThread = L;
+  }
   ~HostCallScope() {
+    core.callingThread = outerThread;
     if (--core.hostCallDepth > 0) return;
     auto done = std::move(core.callAdaptors);  // released after the list is empty again
     core.callAdaptors.clear();
@@ -908,6 +912,27 @@ std::shared_ptr<void> AdaptorOf(lua_State* L, int idx, int targetSlot) {
   if (core.hostCallDepth > 0) core.callAdaptors.push_back(adaptor);
   auto cast = CastTo(hostBase, adaptor.get(), targetSlot);
   return cast ? std::shared_ptr<void>(adaptor, *cast) : nullptr;
+}
+
+Box LifetimeOf(lua_State* L, int idx) {
+  Box* b = ToBox(L, idx);
+  if (!b && lua_type(L, idx) == LUA_TTABLE) {
+    // A script object: its adaptor, which the object holds weakly.
+    DomainCore& core = CoreOf(L);
+    idx = lua_absindex(L, idx);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, core.hostOfRef);
+    lua_pushvalue(L, idx);
+    lua_rawget(L, -2);
+    b = ToBox(L, -1);
+    lua_pop(L, 2);  // the adaptor's userdata stays in the table while the object lives
+  }
+  if (!b) throw NotSupportedError("an object returned by reference needs an owner the script holds");
+  Box lifetime;
+  lifetime.kind = b->kind;
+  lifetime.owner = b->owner;
+  lifetime.weak = b->weak;
+  lifetime.engine = b->engine;
+  return lifetime;
 }
 
 void PushAdaptorInstance(lua_State* L, const void* adaptorObject) {
