@@ -16,6 +16,8 @@
 #include "platform/engine/log.h"
 #include "platform/script/script_routine.h"
 #include "platform/tween/tween_engine.h"
+#include "platform/engine/player.h"
+#include "scripthost/base_behaviour.h"
 #include "scripthost/client_app.h"
 #include "scripthost/client_message_dis_patcher.h"
 #include "scripthost/comparer_adapters.h"
@@ -189,14 +191,32 @@ void MethodManager::StopCoroutine(const platform::engine::RoutineHandle& routine
 void MethodManager::StopCoroutine(std::string_view) {}
 
 void MethodManager::Clear() {
-  if (AppDomain_) AppDomain_->debugService().StopDebugService();
-  mNetWorkManager->Clear();
+  // Gone for everyone from here on (no host can make a new script object), but still open
+  // for the hosts' last calls.
   auto released = std::move(AppDomain_);
   AppDomain_.reset();
+  if (released) {
+    released->debugService().StopDebugService();
+    ShutDownHosts();
+  }
+  mNetWorkManager->Clear();
   methodName = "";
+  if (auto* player = platform::engine::Player::Current())
+    for (const auto& [co, routine] : mScriptRoutines) player->StopRoutine(routine);
   mScriptRoutines.clear();
   // The state closes with its last owner (at once, or when the running script call returns).
   released.reset();
+}
+
+// The component hosts, then the entry host, forward their destruction while the domain is
+// still there; a failing one does not keep the others from theirs.
+void MethodManager::ShutDownHosts() {
+  auto* player = platform::engine::Player::Current();
+  if (!player) return;
+  for (const auto& host : player->scene().FindObjectsOfType<BaseBehaviour>(true))
+    platform::engine::Guarded([&] { host->ShutDownScript(); });
+  for (const auto& host : player->scene().FindObjectsOfType<ClientApp>(true))
+    platform::engine::Guarded([&] { host->ShutDownScript(); });
 }
 
 void MethodManager::OnExitMethod() {

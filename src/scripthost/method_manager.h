@@ -64,8 +64,9 @@ class MethodManager : public IManager, public std::enable_shared_from_this<Metho
   void StopCoroutine(const platform::engine::RoutineHandle& routine);
   void StopCoroutine(std::string_view routineName);
 
-  // Releases the domain: the debugging service stops, the HTTP proxy is reset, the domain and
-  // the product code name are dropped. Init does not load again afterwards.
+  // Releases the domain: the hosts forward OnDestory to their script objects and then nothing
+  // more, the debugging service stops, the HTTP proxy is reset, the script's routines stop, the
+  // domain and the product code name are dropped. Init does not load again afterwards.
   void Clear();
   void ClearAppDomain() { AppDomain_.reset(); }
   // Shut-down for the script: Clear, cancel every tween, destroy the dispatcher's and the entry
@@ -94,6 +95,7 @@ class MethodManager : public IManager, public std::enable_shared_from_this<Metho
   void KelRedirection(const std::shared_ptr<platform::script::ScriptDomain>& domain);
   void CrossBindingAdaptorRegister(const std::shared_ptr<platform::script::ScriptDomain>& domain);
   void OnHotFixLoaded(const std::shared_ptr<platform::script::ScriptDomain>& domain);
+  void ShutDownHosts();
 
   std::shared_ptr<platform::script::ScriptDomain> AppDomain_;
   bool bInit = false;

@@ -988,7 +988,7 @@ DomainCore::~DomainCore() {
 }
 
 void DomainCore::ThrowNotCallable() const {
-  if (!L) throw ScriptError("the script domain has been released");
+  if (!L) throw DomainReleasedError();
   throw ScriptError("the script domain is entered on the main thread only");
 }
 
@@ -1414,7 +1414,7 @@ ScriptDomain::~ScriptDomain() {
 }
 
 lua_State* ScriptDomain::L() const {
-  if (!core_->L) throw ScriptError("the script domain has been released");
+  if (!core_->L) throw DomainReleasedError();
   return core_->L;
 }
 

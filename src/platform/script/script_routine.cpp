@@ -62,9 +62,11 @@ class ScriptRoutine final : public platform::engine::RoutineBody {
     core->EnsureCallable();
     lua_State* L = core->L;
     CallScope scope(core);
-    detail::TopGuard guard(L);
+    // Nothing stays on the main stack while the routine runs: routines nested in routines
+    // would pile their slots up on it without bound.
     detail::PushRef(L, co_.ref());
-    lua_State* co = lua_tothread(L, -1);
+    lua_State* co = lua_tothread(L, -1);  // kept alive by the routine's reference
+    lua_pop(L, 1);
     lua_State* from = core->callingThread ? core->callingThread : L;
     if (!co) {
       done_ = true;
@@ -97,6 +99,7 @@ class ScriptRoutine final : public platform::engine::RoutineBody {
     // It died in this resume: its stack is this routine's to close.
     luaL_traceback(L, co, nullptr, 0);
     std::string tb = lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
+    lua_pop(L, 1);
     lua_resetthread(co);
     throw ScriptError(msg, tb);
   }
