@@ -51,6 +51,7 @@
 #include "platform/engine/handle.h"
 #include "platform/engine/object.h"
 #include "platform/script/script_error.h"
+#include "platform/script/script_limits.h"
 
 namespace platform::script {
 
@@ -1022,6 +1023,11 @@ class DomainCore {
   // runs. Routines started from the script are resumed from it, so that the interpreter's
   // limit on nested C calls counts across them.
   lua_State* callingThread = nullptr;
+  // The allocator's account. The cap holds only while script code runs (limited is set):
+  // an allocation refused in host code between calls would raise where no Lua error may go.
+  std::size_t allocated = 0;
+  std::size_t memoryLimit = kDefaultScriptMemoryLimit;
+  bool limited = false;
   // Adaptors made for script objects handed to running host functions. The script object's
   // table holds its adaptor only weakly, so these keep it alive until the outermost host
   // call returns: a host member reached through a raw reference never sees it freed.
@@ -1086,6 +1092,20 @@ class CallScope {
 };
 
 namespace detail {
+// Marks a stretch where script code runs (a protected call or a resume), or, with false, one
+// where host code called by the script runs: the memory cap holds only in the first.
+class ScriptRunScope {
+ public:
+  ScriptRunScope(DomainCore& core, bool running) : core_(core), outer_(core.limited) { core.limited = running; }
+  ~ScriptRunScope() { core_.limited = outer_; }
+  ScriptRunScope(const ScriptRunScope&) = delete;
+  ScriptRunScope& operator=(const ScriptRunScope&) = delete;
+
+ private:
+  DomainCore& core_;
+  bool outer_;
+};
+
 // A protected call of the function below nargs arguments on the stack, with the traceback
 // handler; pops everything it pushed. nresults values are left for the caller to read.
 // Throws ScriptError on a script error.

@@ -26,7 +26,11 @@ inline int PushTraceback(lua_State* L) {
 // ScriptError is thrown.
 [[noreturn]] void ThrowCallError(lua_State* L, int handlerIdx, int status);
 inline void PCall(lua_State* L, int handlerIdx, int nargs, int nresults) {
-  int status = lua_pcall(L, nargs, nresults, handlerIdx ? handlerIdx : 1);
+  int status;
+  {
+    ScriptRunScope run(CoreOf(L), true);
+    status = lua_pcall(L, nargs, nresults, handlerIdx ? handlerIdx : 1);
+  }
   if (status != LUA_OK) [[unlikely]]
     ThrowCallError(L, handlerIdx, status);
   if (handlerIdx) lua_remove(L, handlerIdx);

@@ -1,6 +1,7 @@
 #include "platform/script/script_domain.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -277,6 +278,7 @@ int RaisingThunk(lua_State* L) {
 struct HostCallScope {
   DomainCore& core;
   lua_State* outerThread;
+  ScriptRunScope hostCode{core, false};
   explicit HostCallScope(lua_State* L) : core(CoreOf(L)), outerThread(core.callingThread) {
     ++core.hostCallDepth;
     core.callingThread = L;
@@ -405,6 +407,35 @@ ScriptError ErrorFromTop(lua_State* L, int status) {
 }
 
 int AtPanic(lua_State* L) { Panic(lua_tostring(L, -1)); }
+
+// The interpreter's allocator: counts what the state holds and refuses to grow past the
+// domain's limit while script code runs. Shrinking never fails.
+void* Allocate(void* ud, void* ptr, size_t osize, size_t nsize) {
+  auto* core = static_cast<DomainCore*>(ud);
+  size_t old = ptr ? osize : 0;
+  if (nsize == 0) {
+    std::free(ptr);
+    core->allocated -= old;
+    return nullptr;
+  }
+  if (nsize > old && core->limited && core->allocated + (nsize - old) > core->memoryLimit) return nullptr;
+  void* p = std::realloc(ptr, nsize);
+  if (!p) return nullptr;
+  core->allocated = core->allocated - old + nsize;
+  return p;
+}
+
+std::optional<std::chrono::steady_clock::time_point> gDeadline;
+bool gDeadlineReached = false;
+
+// Looks at the deadline every few thousand instructions. Once it has passed, every
+// instruction raises again, so a pcall in the script cannot keep it running.
+void DeadlineHook(lua_State* L, lua_Debug*) {
+  if (!gDeadline || std::chrono::steady_clock::now() < *gDeadline) return;
+  gDeadlineReached = true;
+  lua_sethook(L, DeadlineHook, LUA_MASKCOUNT, 1);
+  luaL_error(L, "the script did not return before the run's deadline");
+}
 
 // Creates a table at a dotted path of globals (intermediate tables as needed) and leaves it on
 // the stack; an existing table there is reused. Raises a Lua error for a non-table in the way.
@@ -847,7 +878,12 @@ std::string SafeToString(lua_State* L, int idx) {
   idx = lua_absindex(L, idx);
   lua_rawgeti(L, LUA_REGISTRYINDEX, CoreOf(L).toStringRef);
   lua_pushvalue(L, idx);
-  if (lua_pcall(L, 1, 1, 0) != LUA_OK) {
+  int status;
+  {
+    ScriptRunScope run(CoreOf(L), true);  // a __tostring of the script's runs here
+    status = lua_pcall(L, 1, 1, 0);
+  }
+  if (status != LUA_OK) {
     std::string msg = "(tostring failed: " + StringAt(L, -1) + ")";
     lua_pop(L, 1);
     return msg;
@@ -1393,8 +1429,9 @@ std::shared_ptr<ScriptDomain> ScriptDomain::Create() {
   });
   core->owner = d;
   core->self = d->core_;
-  core->L = luaL_newstate();
+  core->L = lua_newstate(detail::Allocate, core);
   if (!core->L) throw std::bad_alloc();
+  if (detail::gDeadline) lua_sethook(core->L, detail::DeadlineHook, LUA_MASKCOUNT, kDeadlineCheckInstructions);
   *static_cast<DomainCore**>(lua_getextraspace(core->L)) = core;
   lua_atpanic(core->L, detail::AtPanic);
   lua_pushcfunction(core->L, detail::SetupState);
@@ -1542,6 +1579,15 @@ std::shared_ptr<void> ScriptDomain::AdaptorFor(const ScriptObject& o, int baseSl
   lua_pop(L, 1);
   return a;
 }
+
+void ScriptDomain::SetMemoryLimit(std::size_t bytes) { core_->memoryLimit = bytes; }
+
+void SetScriptDeadline(std::optional<std::chrono::steady_clock::time_point> deadline) {
+  detail::gDeadline = deadline;
+  detail::gDeadlineReached = false;
+}
+
+bool ScriptDeadlineReached() { return detail::gDeadlineReached; }
 
 void ScriptDomain::CollectGarbage() {
   if (core_->L) lua_gc(core_->L, LUA_GCCOLLECT);

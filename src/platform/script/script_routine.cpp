@@ -77,7 +77,11 @@ class ScriptRoutine final : public platform::engine::RoutineBody {
       throw ScriptError(std::string("the routine cannot go on: ") + why);
     }
     int nres = 0;
-    int status = lua_resume(co, from, 0, &nres);
+    int status;
+    {
+      detail::ScriptRunScope run(*core, true);
+      status = lua_resume(co, from, 0, &nres);
+    }
     if (status == LUA_YIELD) {
       RoutineWait w = nres > 0 ? WaitFromValue(co, -1) : RoutineWait(platform::engine::NextFrame{});
       lua_pop(co, nres);
