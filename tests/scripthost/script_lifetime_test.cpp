@@ -67,8 +67,9 @@ TEST_F(LifetimeTest, DoCoroutineRefusesEveryThreadThatIsNotFreshOrSuspended) {
   for (const auto& c : cases) {
     std::string got = Global(std::string("results.") + c.name).AsString();
     EXPECT_NE(got.find(c.expected), std::string::npos) << c.name << ": " << got;
-    if (std::string(c.expected) != "started")
+    if (std::string(c.expected) != "started") {
       EXPECT_NE(got.find("fresh or suspended"), std::string::npos) << c.name << ": " << got;
+    }
   }
   Frames(2);
   EXPECT_TRUE(Global("freshRan").AsBool());
@@ -160,9 +161,13 @@ TEST_F(LifetimeTest, WhatAClearedScriptLeftRegisteredIsDroppedQuietly) {
   int shellMessages = 0;
   dispatcher->ClientCallBackAction().Add([&](const std::string&) { ++shellMessages; });
   TimerManager::RegisterPermanent(1, [] {});
+  // A completion kept by a request or a bridge, which the engine's guard calls.
+  auto fn = mm->AppDomain()->Execute("return function() end");
+  auto completion = platform::script::ToCallback<std::function<void()>>(platform::script::ScriptFunction(fn.ref(), nullptr));
   Frames(2);
   ASSERT_EQ(TimerManager::Singleton()->timeLines().size(), 3u);
   mm->Clear();
+  EXPECT_FALSE(platform::engine::Guarded(completion));
   Frames(12);  // three seconds: every timer fires
   dispatcher->ClientCallBack("after");
   EXPECT_EQ(Exceptions(), 0u);
