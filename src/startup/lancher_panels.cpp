@@ -104,7 +104,7 @@ void ReleaseUpdatePanel::SetUpdate(const std::string& url, const std::string& se
     // The address comes from the version server: only a web page is opened, never a
     // local file or another app's scheme.
     if (!IsWebAddress(escaped)) {
-      LogUtils::LogError("ReleaseUpdatePanel refused to open a non-web address: " + escaped);
+      LogUtils::LogError("ReleaseUpdatePanel refused to open a non-web address: " + platform::text::MaskUrl(escaped));
       return;
     }
     platform::engine::Application::OpenURL(escaped);

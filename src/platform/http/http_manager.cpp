@@ -17,6 +17,8 @@ namespace platform::http {
 
 namespace {
 
+constexpr long kMaxRedirects = 5;
+
 std::string Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) s.remove_suffix(1);
@@ -344,9 +346,16 @@ void HTTPManager::Submit(const std::shared_ptr<HTTPRequest>& request) {
 
   Check(curl_easy_setopt(e, CURLOPT_URL, r.uri_.TransportUri().c_str()));
   Check(curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https"));
-  Check(curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"));
-  Check(curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L));
-  Check(curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L));
+  // Redirects: only a GET follows them (another method would re-send its body to wherever
+  // the answer points), never from https down to http, and only a few hops. Any other
+  // request gets the redirect itself as its response.
+  if (r.method_ == HTTPMethods::Get) {
+    Check(curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L));
+    Check(curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects));
+    Check(curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, r.uri_.Scheme() == "https" ? "https" : "http,https"));
+  } else {
+    Check(curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L));
+  }
   Check(curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L));
   Check(curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L));
   Check(curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L));

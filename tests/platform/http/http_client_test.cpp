@@ -301,6 +301,55 @@ TEST_F(HttpClientTest, StatusCodesFinishTheRequestAndTransportFailuresAreErrors)
   }
 }
 
+// A GET follows a few redirects; any other method gets the redirect as its answer, so its
+// body never goes where the answer points.
+TEST_F(HttpClientTest, OnlyGetFollowsRedirectsAndOnlyAFew) {
+  HttpReply target;
+  target.body = "arrived";
+  server.Route("/target", target);
+  auto redirect = [&](int status, const std::string& to) {
+    HttpReply r;
+    r.status = status;
+    r.headers = {{"Location", server.Url(to)}};
+    return r;
+  };
+  server.Route("/moved", redirect(302, "/target"));
+  server.Route("/temporary", redirect(307, "/target"));
+  for (int i = 0; i < 6; ++i) server.Route("/hop" + std::to_string(i), redirect(302, "/hop" + std::to_string(i + 1)));
+  server.Route("/hop6", target);
+  for (int i = 0; i < 5; ++i) server.Route("/short" + std::to_string(i), redirect(302, "/short" + std::to_string(i + 1)));
+  server.Route("/short5", target);
+  struct Case {
+    std::string path;
+    HTTPMethods method;
+    HTTPRequestStates state;
+    int status;
+    std::size_t targetHits;
+  } cases[] = {
+      {"/moved", HTTPMethods::Get, HTTPRequestStates::Finished, 200, 1},
+      {"/short0", HTTPMethods::Get, HTTPRequestStates::Finished, 200, 1},  // five hops
+      {"/hop0", HTTPMethods::Get, HTTPRequestStates::Error, 0, 0},         // six hops
+      {"/temporary", HTTPMethods::Post, HTTPRequestStates::Finished, 307, 0},
+      {"/temporary", HTTPMethods::Put, HTTPRequestStates::Finished, 307, 0},
+      {"/moved", HTTPMethods::Delete, HTTPRequestStates::Finished, 302, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path + " " + MethodName(c.method));
+    const std::size_t before = server.RequestsFor("/target").size() + server.RequestsFor("/hop6").size() +
+                               server.RequestsFor("/short5").size();
+    Outcome out;
+    auto req = Make(server.Url(c.path), out, c.method);
+    if (c.method != HTTPMethods::Get && c.method != HTTPMethods::Delete) req->SetRawData("secret body");
+    req->Send();
+    ASSERT_TRUE(Wait(out));
+    EXPECT_EQ(out.state, c.state);
+    if (c.state == HTTPRequestStates::Finished) EXPECT_EQ(out.status, c.status);
+    const std::size_t after = server.RequestsFor("/target").size() + server.RequestsFor("/hop6").size() +
+                              server.RequestsFor("/short5").size();
+    EXPECT_EQ(after - before, c.targetHits);
+  }
+}
+
 TEST_F(HttpClientTest, AbortGivesExactlyOneAbortedCompletion) {
   HttpReply stall;
   stall.stall = true;
