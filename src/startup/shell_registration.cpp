@@ -1,5 +1,6 @@
 #include "startup/shell_registration.h"
 
+#include "build_settings.h"
 #include "platform/http/http_manager.h"
 #include "native/native_plugins.h"
 #include "scripthost/bindings/bindings.h"
@@ -14,6 +15,8 @@ void RegisterShell(TypeRegistry& registry, platform::engine::Player& player) {
   RegisterScriptHost(registry);
   Client::RegisterNativeBridgeTypes();
   platform::http::HTTPManager::RegisterFrameService(player);
+  if (*build_settings::kExtraTrustedCaFile != '\0')
+    platform::http::HTTPManager::SetExtraTrustedCaFile(build_settings::kExtraTrustedCaFile);
 }
 
 }  // namespace orlimet

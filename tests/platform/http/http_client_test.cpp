@@ -7,6 +7,7 @@
 #include "platform/http/http_request.h"
 #include "support/engine_fixture.h"
 #include "support/loopback_http_server.h"
+#include "support/test_certificate.h"
 
 using namespace platform::http;
 using namespace std::chrono_literals;
@@ -343,11 +344,53 @@ TEST_F(HttpClientTest, OnlyGetFollowsRedirectsAndOnlyAFew) {
     req->Send();
     ASSERT_TRUE(Wait(out));
     EXPECT_EQ(out.state, c.state);
-    if (c.state == HTTPRequestStates::Finished) EXPECT_EQ(out.status, c.status);
+    if (c.state == HTTPRequestStates::Finished) {
+      EXPECT_EQ(out.status, c.status);
+    }
     const std::size_t after = server.RequestsFor("/target").size() + server.RequestsFor("/hop6").size() +
                               server.RequestsFor("/short5").size();
     EXPECT_EQ(after - before, c.targetHits);
   }
+}
+
+// TLS is always verified: a self-signed server is refused until its certificate is trusted
+// as an extra CA, that trust does not outlive the setting, and an https answer cannot send
+// the request on to plain http.
+TEST_F(HttpClientTest, TlsTrustsTheSystemAndTheExtraCaFileOnly) {
+  testing_support::TestCertificate certificate;
+  LoopbackHttpServer secure(certificate), secureToo(certificate);
+  HttpReply hello;
+  hello.body = "hello over tls";
+  secure.Route("/hello", hello);
+  secureToo.Route("/hello", hello);
+  server.Route("/target", hello);
+  HttpReply down;
+  down.status = 302;
+  down.headers = {{"Location", server.Url("/target")}};
+  secure.Route("/down", down);
+  auto get = [&](const std::string& url) {
+    Outcome out;
+    Make(url, out)->Send();
+    EXPECT_TRUE(Wait(out));
+    return out;
+  };
+
+  Outcome untrusted = get(secure.Url("/hello"));
+  EXPECT_EQ(untrusted.state, HTTPRequestStates::Error);
+  EXPECT_FALSE(untrusted.hadResponse);
+
+  HTTPManager::SetExtraTrustedCaFile(certificate.CaFile().string());
+  Outcome trusted = get(secure.Url("/hello"));
+  EXPECT_EQ(trusted.state, HTTPRequestStates::Finished);
+  EXPECT_EQ(trusted.data, "hello over tls");
+  EXPECT_EQ(get(secure.Url("/down")).state, HTTPRequestStates::Error);
+  EXPECT_TRUE(server.RequestsFor("/target").empty());
+
+  HTTPManager::SetExtraTrustedCaFile("/nonexistent/ca.pem");
+  EXPECT_EQ(get(secureToo.Url("/hello")).state, HTTPRequestStates::Error);
+  HTTPManager::SetExtraTrustedCaFile(std::nullopt);
+  EXPECT_EQ(get(secureToo.Url("/hello")).state, HTTPRequestStates::Error);
+  EXPECT_TRUE(secureToo.RequestsFor("/hello").empty());
 }
 
 TEST_F(HttpClientTest, AbortGivesExactlyOneAbortedCompletion) {
