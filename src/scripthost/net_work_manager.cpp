@@ -30,25 +30,29 @@ void Complete(HTTPRequest& req, HTTPResponse* res, const NetWorkManager::Success
     if (onSuccess) onSuccess(res->DataAsText());
     return;
   }
-  const std::string uri = platform::text::MaskUrl(req.GetUri().AbsoluteUri());
+  // Lines and texts pass the mask whole: the request's address and any address in the
+  // answer or the transport's error keep no credential.
+  using platform::text::MaskUrl;
+  const std::string& uri = req.GetUri().AbsoluteUri();
   const std::string status = res ? std::to_string(res->StatusCode()) : std::string("res is nil");
-  const std::string text = StringUtils::LinkText({"Req Error, StatusCode : ", status, " req.State: ",
-                                                  platform::http::StateName(req.State()), ErrorText(req), " req is ",
-                                                  uri, "  error  =  ", res ? res->DataAsText() : std::string("No error")});
+  const std::string text = MaskUrl(StringUtils::LinkText({"Req Error, StatusCode : ", status, " req.State: ",
+                                                          platform::http::StateName(req.State()), ErrorText(req),
+                                                          " req is ", uri, "  error  =  ",
+                                                          res ? res->DataAsText() : std::string("No error")}));
   LogUtils::LogError(text);
   if (onFailure) onFailure(text);
   switch (req.State()) {
     case HTTPRequestStates::Error:
-      LogUtils::LogError(StringUtils::LinkText({"Request Finished with Error! ", ErrorText(req), " req is ", uri}));
+      LogUtils::LogError(MaskUrl(StringUtils::LinkText({"Request Finished with Error! ", ErrorText(req), " req is ", uri})));
       break;
     case HTTPRequestStates::Aborted:
-      LogUtils::LogWarning(StringUtils::LinkText({"Request Aborted! req is ", uri}));
+      LogUtils::LogWarning(MaskUrl(StringUtils::LinkText({"Request Aborted! req is ", uri})));
       break;
     case HTTPRequestStates::ConnectionTimedOut:
-      LogUtils::LogError(StringUtils::LinkText({"Connection Timed Out! req is ", uri}));
+      LogUtils::LogError(MaskUrl(StringUtils::LinkText({"Connection Timed Out! req is ", uri})));
       break;
     case HTTPRequestStates::TimedOut:
-      LogUtils::LogError(StringUtils::LinkText({"Processing the request Timed Out! req is ", uri}));
+      LogUtils::LogError(MaskUrl(StringUtils::LinkText({"Processing the request Timed Out! req is ", uri})));
       break;
     default:
       break;

@@ -118,7 +118,7 @@ void VersionUpgradeManager::ReqUpdateInfo(std::function<void(bool)> updateAction
 void VersionUpgradeManager::OnAnswer(const std::string& text, const std::function<void(bool)>& updateAction) {
   bool found = false;
   try {
-    LogUtils::Log(text);
+    LogUtils::Log(platform::text::MaskUrl(text));
     auto answer = platform::json::FromJson<UpdateDatas>(text);
     if (answer && !answer->data.empty()) {
       mUpdateInfos = std::move(answer->data);

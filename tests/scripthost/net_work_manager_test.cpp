@@ -111,7 +111,7 @@ TEST_F(NetWorkManagerTest, DiagnosticTextsNameStatusStateErrorAndBody) {
   HttpReply moved;
   moved.status = 307;
   moved.headers = {{"Location", server.Url("/created")}};
-  moved.body = "moved";
+  moved.body = "moved to http://agent:S3cr@elsewhere.example/x?token=S3cr";
   server.Route("/moved", moved);
   platform::http::HTTPRequestDefaults defaults;
   defaults.connectTimeout = 500ms;
@@ -131,7 +131,7 @@ TEST_F(NetWorkManagerTest, DiagnosticTextsNameStatusStateErrorAndBody) {
   const std::string host = "127.0.0.1:" + std::to_string(server.port());
   Case cases[] = {
       {"http://agent:S3cr@" + host + "/moved", "Req Error, StatusCode : 307 req.State: FinishedNo Exception",
-       " req is http://***@" + host + "/moved  error  =  moved", ""},
+       " req is http://***@" + host + "/moved  error  =  moved to http://***@elsewhere.example/x?token=***", ""},
       {missing, "Req Error, StatusCode : 404 req.State: FinishedNo Exception",
        " req is " + missing + "  error  =  no such page", ""},
       {madeUrl, "Req Error, StatusCode : 201 req.State: FinishedNo Exception", " req is " + madeUrl + "  error  =  made",

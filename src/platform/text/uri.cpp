@@ -328,9 +328,10 @@ void AppendMaskedParams(std::string& out, std::string_view params) {
 
 }  // namespace
 
-std::string MaskUrl(std::string_view url) {
-  std::string out;
-  out.reserve(url.size());
+namespace {
+
+// One URL: user-info and credential values masked.
+void AppendMaskedUrl(std::string& out, std::string_view url) {
   std::size_t at = 0;
   if (const std::size_t scheme = url.find("://"); scheme != std::string_view::npos) {
     const std::size_t authority = scheme + 3;
@@ -343,7 +344,7 @@ std::string MaskUrl(std::string_view url) {
   }
   const std::size_t query = url.find_first_of("?#", at);
   out.append(url.substr(at, query == std::string_view::npos ? std::string_view::npos : query - at));
-  if (query == std::string_view::npos) return out;
+  if (query == std::string_view::npos) return;
   const std::size_t fragment = url.find('#', query);
   if (url[query] == '?') {
     out.push_back('?');
@@ -354,6 +355,36 @@ std::string MaskUrl(std::string_view url) {
     out.push_back('#');
     AppendMaskedParams(out, url.substr(fragment + 1));
   }
+}
+
+bool IsSchemeChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+}
+
+}  // namespace
+
+std::string MaskUrl(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t mark = text.find("://");
+  if (mark == std::string_view::npos) {
+    AppendMaskedUrl(out, text);  // a relative reference or a bare query
+    return out;
+  }
+  // Every absolute URL in the text: from its scheme to the first space, quote or angle
+  // bracket, so that URLs inside a JSON or HTML text are found too.
+  std::size_t done = 0;
+  while (mark != std::string_view::npos) {
+    std::size_t start = mark;
+    while (start > done && IsSchemeChar(text[start - 1])) --start;
+    std::size_t end = text.find_first_of(" \t\r\n\"'<>", mark);
+    if (end == std::string_view::npos) end = text.size();
+    out.append(text.substr(done, start - done));
+    AppendMaskedUrl(out, text.substr(start, end - start));
+    done = end;
+    mark = text.find("://", done);
+  }
+  out.append(text.substr(done));
   return out;
 }
 

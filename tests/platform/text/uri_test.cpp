@@ -126,7 +126,12 @@ TEST(Uri, MaskUrlHidesUserInfoAndCredentialValues) {
       {"https://h/a?page=2&name=ui%2Fmain.ab&skip=1&ask=no", "https://h/a?page=2&name=ui%2Fmain.ab&skip=1&ask=no"},
       {"http://127.0.0.1:8080/res/ui/main.ab", "http://127.0.0.1:8080/res/ui/main.ab"},
       {"https://h/a@b/c?token=S3cr", "https://h/a@b/c?token=***"},  // an "@" in the path is no user-info
-      {"not a url ?secret=S3cr", "not a url ?secret=***"},
+      {"/relative?secret=S3cr&a=1", "/relative?secret=***&a=1"},
+      // Every URL inside a text, up to a space or a quote.
+      {R"({"resourceUrl":"http://cdn:S3cr@h/res/v.json","setupUrl":"https://h/s.apk?token=S3cr"})",
+       R"({"resourceUrl":"http://***@h/res/v.json","setupUrl":"https://h/s.apk?token=***"})"},
+      {"failed: https://u:S3cr@a/x and ftp://S3cr@b/y?key=S3cr done",
+       "failed: https://***@a/x and ftp://***@b/y?key=*** done"},
       {"", ""},
   };
   for (const auto& [url, shown] : cases) EXPECT_EQ(text::MaskUrl(url), shown) << url;
