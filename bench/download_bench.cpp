@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -160,6 +161,12 @@ BENCHMARK(BM_DownLoadManager)->Unit(benchmark::kMillisecond)->UseRealTime()->Ite
 }  // namespace
 
 int main(int argc, char** argv) {
+  try {
+    TheFixture();  // the file and the server, before anything is timed
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "download_bench: %s\n", e.what());
+    return 1;
+  }
   auto times = bench::RunBenchmarks(argc, argv);
   if (!times) return 1;
   // Throughput of the shell over that of the pipeline: the pipeline's time over the shell's.

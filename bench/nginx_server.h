@@ -72,9 +72,10 @@ class NginxServer {
   void Start() {
     const std::string prefix = prefix_.string() + "/", conf = (prefix_ / "nginx.conf").string(),
                       errors = (prefix_ / "logs/error.log").string();
+    // Debian puts it in /usr/sbin, which a user's PATH may lack.
+    const char* binary = std::filesystem::exists("/usr/sbin/nginx") ? "/usr/sbin/nginx" : "nginx";
     pid_ = ::fork();
     if (pid_ == 0) {
-      const char* binary = std::filesystem::exists("/usr/sbin/nginx") ? "/usr/sbin/nginx" : "nginx";
       ::execlp(binary, binary, "-p", prefix.c_str(), "-c", conf.c_str(), "-e", errors.c_str(), nullptr);
       ::_exit(127);
     }
