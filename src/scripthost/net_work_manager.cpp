@@ -1,6 +1,5 @@
 #include "scripthost/net_work_manager.h"
 
-
 #include "foundation/log_utils.h"
 #include "foundation/string_utils.h"
 #include "native/device.h"
@@ -43,7 +42,8 @@ void Complete(HTTPRequest& req, HTTPResponse* res, const NetWorkManager::Success
   if (onFailure) onFailure(text);
   switch (req.State()) {
     case HTTPRequestStates::Error:
-      LogUtils::LogError(MaskUrl(StringUtils::LinkText({"Request Finished with Error! ", ErrorText(req), " req is ", uri})));
+      LogUtils::LogError(
+          MaskUrl(StringUtils::LinkText({"Request Finished with Error! ", ErrorText(req), " req is ", uri})));
       break;
     case HTTPRequestStates::Aborted:
       LogUtils::LogWarning(MaskUrl(StringUtils::LinkText({"Request Aborted! req is ", uri})));

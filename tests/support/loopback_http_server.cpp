@@ -188,8 +188,10 @@ LoopbackHttpServer::LoopbackHttpServer() { Start(); }
 LoopbackHttpServer::LoopbackHttpServer(const TestCertificate& certificate) : tls_(std::make_shared<TlsContext>()) {
   tls_->ctx = SSL_CTX_new(TLS_server_method());
   if (!tls_->ctx) throw std::runtime_error("loopback server: no TLS context");
-  BIO* certBio = BIO_new_mem_buf(certificate.CertificatePem().data(), static_cast<int>(certificate.CertificatePem().size()));
-  BIO* keyBio = BIO_new_mem_buf(certificate.KeyPem().data(), static_cast<int>(certificate.KeyPem().size()));
+  const std::string& certPem = certificate.CertificatePem();
+  const std::string& keyPem = certificate.KeyPem();
+  BIO* certBio = BIO_new_mem_buf(certPem.data(), static_cast<int>(certPem.size()));
+  BIO* keyBio = BIO_new_mem_buf(keyPem.data(), static_cast<int>(keyPem.size()));
   X509* cert = PEM_read_bio_X509(certBio, nullptr, nullptr, nullptr);
   EVP_PKEY* key = PEM_read_bio_PrivateKey(keyBio, nullptr, nullptr, nullptr);
   const bool ok = cert && key && SSL_CTX_use_certificate(tls_->ctx, cert) == 1 &&

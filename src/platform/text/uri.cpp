@@ -326,10 +326,6 @@ void AppendMaskedParams(std::string& out, std::string_view params) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 // One URL: user-info and credential values masked.
 void AppendMaskedUrl(std::string& out, std::string_view url) {
   std::size_t at = 0;

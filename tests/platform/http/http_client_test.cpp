@@ -316,10 +316,12 @@ TEST_F(HttpClientTest, OnlyGetFollowsRedirectsAndOnlyAFew) {
   };
   server.Route("/moved", redirect(302, "/target"));
   server.Route("/temporary", redirect(307, "/target"));
-  for (int i = 0; i < 6; ++i) server.Route("/hop" + std::to_string(i), redirect(302, "/hop" + std::to_string(i + 1)));
-  server.Route("/hop6", target);
-  for (int i = 0; i < 5; ++i) server.Route("/short" + std::to_string(i), redirect(302, "/short" + std::to_string(i + 1)));
-  server.Route("/short5", target);
+  // Chains of five and of six hops.
+  for (const std::string chain : {"/short", "/hop"}) {
+    const int hops = chain == "/short" ? 5 : 6;
+    for (int i = 0; i < hops; ++i) server.Route(chain + std::to_string(i), redirect(302, chain + std::to_string(i + 1)));
+    server.Route(chain + std::to_string(hops), target);
+  }
   struct Case {
     std::string path;
     HTTPMethods method;
