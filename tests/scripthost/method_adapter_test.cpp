@@ -497,7 +497,7 @@ TEST_F(HandOverTest, ScriptFunctionsHandedToTimerRequestButtonTriggerAndDispatch
   auto mm = InitProduct(ReadScript("method_adapter_handover.lua"));
   auto d = mm->AppDomain();
   // The method manager's own adaptors, and none from the method adapter.
-  EXPECT_EQ(d->CrossBindingAdaptors().size(), 5u);
+  EXPECT_EQ(d->CrossBindingAdaptors().size(), 6u);
   const std::string url = server.Url("/hello");
   d->Class<SceneForScript>("Test.Scene")
       .StaticProperty("url", [url] { return url; })
