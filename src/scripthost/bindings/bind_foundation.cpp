@@ -30,9 +30,9 @@ std::optional<std::string> OptionalText(const TextOf& t) {
   return t.isNull ? std::nullopt : std::optional<std::string>(t.text);
 }
 
-// A text parameter that the script may leave nil. The members below take nil as the contract
-// does: as the empty text where null and empty give the same fixed result, and as "no such
-// file or folder" for the readers and removers.
+// A text parameter that the script may leave nil (a field its JSON answer lacks). The members
+// below take nil as a null text: like the empty text where null and empty give the same fixed
+// result, and as "no such file or folder" for the readers and removers.
 using NullableText = std::optional<std::string_view>;
 std::string_view OrEmpty(const NullableText& s) { return s.value_or(std::string_view{}); }
 
