@@ -4,6 +4,7 @@
 // object destroyed meanwhile reads as nil, and reaching through it raises an error.
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,7 +29,11 @@ using platform::engine::Object;
 using platform::engine::Transform;
 using platform::script::ScriptDomain;
 
-void Destroy(Handle<Object> object) { Object::Destroy(object); }
+// A transform lives and dies with its scene object.
+void Destroy(Handle<Object> object) {
+  if (object.As<Transform>()) throw std::invalid_argument("a transform is destroyed with its scene object: destroy that");
+  Object::Destroy(object);
+}
 
 Handle<Component> GetComponentNamed(const GameObject& go, std::string_view typeName) {
   return ComponentTypes::Instance().GetComponent(go, typeName);
