@@ -36,12 +36,7 @@ class WidgetContentTest : public testing_support::EngineTest {
       return std::string(png.begin(), png.end());
     });
   }
-  std::vector<std::string> Errors() const {
-    std::vector<std::string> out;
-    for (const auto& l : log->lines())
-      if (l.type == LogType::Error) out.push_back(l.condition);
-    return out;
-  }
+  std::vector<std::string> Errors() const { return log->Conditions(LogType::Error); }
 
   ComponentTypes types;
   std::vector<std::string> reads;

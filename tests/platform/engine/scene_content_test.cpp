@@ -86,12 +86,7 @@ class SceneContentTest : public testing_support::EngineTest {
            fields + R"(}}]}, {"name": "Other", "id": "other"}]})";
   }
 
-  std::vector<std::string> Errors() const {
-    std::vector<std::string> out;
-    for (const auto& l : log->lines())
-      if (l.type == LogType::Error) out.push_back(l.condition);
-    return out;
-  }
+  std::vector<std::string> Errors() const { return log->Conditions(LogType::Error); }
 
   ComponentTypes types;
 };
