@@ -6,6 +6,7 @@
 #include "scripthost/bindings/bindings.h"
 #include "startup/game_config.h"
 #include "startup/orlimet_manager_constructor.h"
+#include "startup/scene_bundles.h"
 
 namespace orlimet {
 
@@ -14,6 +15,7 @@ void RegisterShell(TypeRegistry& registry, platform::engine::Player& player) {
   OrlimetManagerConstructor::Register(registry);
   RegisterScriptHost(registry);
   Client::RegisterNativeBridgeTypes();
+  RegisterSceneContent(platform::engine::ComponentTypes::Instance());
   platform::http::HTTPManager::RegisterFrameService(player);
   if (*build_settings::kExtraTrustedCaFile != '\0')
     platform::http::HTTPManager::SetExtraTrustedCaFile(build_settings::kExtraTrustedCaFile);

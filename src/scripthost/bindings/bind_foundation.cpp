@@ -178,7 +178,8 @@ void BindToolsAndGlobals(ScriptDomain& d) {
       .Constant("strHotFixFileSuffix", Global::strHotFixFileSuffix);
   d.Class<ShowLog>("ShowLog")
       .StaticProperty("Singleton", [] { return SingletonTessel<ShowLog>::Singleton(); })
-      .Method("cachedGameObject", [](ShowLog& self) { return self.cachedGameObject(); });
+      .Property("cachedGameObject", [](ShowLog& self) { return self.cachedGameObject(); })
+      .Property("cachedTransform", [](ShowLog& self) { return self.cachedTransform(); });
 }
 
 }  // namespace
