@@ -22,7 +22,8 @@
 //   no raw reference reaches the script unguarded: a bound object that a method returns by
 //   reference (or pointer) is taken to live inside the object the method was called on and
 //   reads as gone with it; one handed to a script function by reference reads as gone once
-//   that call returns. Static members return shared_ptr or Handle, never a reference;
+//   that call returns. Static members return shared_ptr or Handle, never a reference, except
+//   to an object that is never destroyed (kScriptLivesForTheProcess);
 //   std::function<R(A...)> <- a script function (through the delegate manager), -> a function;
 //   ScriptValue/ScriptObject/ScriptFunction/ScriptCoroutine <-> any value / a script object /
 //   a function / a coroutine or function; TextOf <- any value's text form; VarArgs<T> <- the
@@ -490,6 +491,11 @@ inline constexpr bool kIsEngineObject = std::is_base_of_v<platform::engine::Obje
 // domain would keep it open for ever).
 template <class T>
 inline constexpr bool kHeldWeakly = requires { T::kScriptHeldWeakly; };
+
+// A class with `static constexpr bool kScriptLivesForTheProcess = true;` has one object that is
+// never destroyed: a static member may hand it over by reference.
+template <class T>
+inline constexpr bool kLivesForTheProcess = requires { T::kScriptLivesForTheProcess; };
 
 namespace detail {
 
@@ -1213,7 +1219,9 @@ inline constexpr bool kIsHostPointer =
 template <bool IsMethod, class R>
 int PushResult(lua_State* L, int first, R&& r) {
   using D = std::remove_cvref_t<R>;
-  if constexpr (std::is_lvalue_reference_v<R> && kIsBoundClass<D> && !kIsEngineObject<D>) {
+  if constexpr (std::is_lvalue_reference_v<R> && kIsBoundClass<D> && kLivesForTheProcess<D>) {
+    PushShared(L, std::shared_ptr<D>(std::shared_ptr<D>(), const_cast<D*>(&r)));  // nothing to own
+  } else if constexpr (std::is_lvalue_reference_v<R> && kIsBoundClass<D> && !kIsEngineObject<D>) {
     static_assert(IsMethod, "a static member returns a host object as a shared_ptr or a Handle, not by reference");
     PushWithin(L, &r, LifetimeOf(L, first));
   } else if constexpr (kIsHostPointer<D>) {
@@ -1360,7 +1368,7 @@ class ClassBinder {
   // Script: obj.name = v writes; reading it is an error, as for a name that is not bound.
   template <class S>
   ClassBinder& WriteOnlyProperty(std::string_view name, S setter) {
-    detail::AddOverload(L_, cls_, detail::MemberKind::Setter, name, detail::MakeOverload(detail::Callable<T>(setter), true));
+    detail::AddOverload(L_, cls_, detail::MemberKind::Setter, name, detail::MakeOverload<true>(detail::Callable<T>(setter)));
     return *this;
   }
   // Script: Name.name reads, Name.name = v writes (only with a setter).
