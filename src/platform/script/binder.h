@@ -1062,6 +1062,9 @@ class DomainCore {
   std::set<std::tuple<std::string, std::string, int>> redirections;
 
   bool Alive() const { return L != nullptr; }
+  // The thread that script code runs on now: the caller of the running host function, or the
+  // main thread between calls.
+  lua_State* RunningThread() const { return callingThread ? callingThread : L; }
   bool OnMainThread() const { return CurrentThread() == mainThread; }
   // This thread's id, read once per thread.
   static std::thread::id CurrentThread() {

@@ -274,7 +274,8 @@ int RaisingThunk(lua_State* L) {
   return r;
 }
 
-// Counts the host functions that the script is running, for PushTraceback.
+// Counts the host functions that the script is running (for PushTraceback), keeps the thread
+// that called the innermost one, and lifts the memory cap while host code runs.
 struct HostCallScope {
   DomainCore& core;
   lua_State* outerThread;

@@ -67,7 +67,7 @@ class ScriptRoutine final : public platform::engine::RoutineBody {
     detail::PushRef(L, co_.ref());
     lua_State* co = lua_tothread(L, -1);  // kept alive by the routine's reference
     lua_pop(L, 1);
-    lua_State* from = core->callingThread ? core->callingThread : L;
+    lua_State* from = core->RunningThread();
     if (!co) {
       done_ = true;
       return std::nullopt;
@@ -127,7 +127,7 @@ std::unique_ptr<platform::engine::RoutineBody> MakeScriptRoutine(const ScriptCor
     detail::TopGuard guard(L);
     detail::PushRef(L, coroutine.ref());
     if (lua_State* co = lua_tothread(L, -1))
-      if (const char* why = WhyNotResumable(L, co, core->callingThread ? core->callingThread : L))
+      if (const char* why = WhyNotResumable(L, co, core->RunningThread()))
         throw ScriptError(std::string("a routine takes a fresh or suspended coroutine: ") + why);
   }
   return std::make_unique<ScriptRoutine>(coroutine);
