@@ -5,6 +5,7 @@
 #include <cctype>
 #include <string_view>
 
+#include "foundation/log_text.h"
 #include "foundation/log_utils.h"
 #include "foundation/string_utils.h"
 #include "native/device.h"
@@ -71,7 +72,7 @@ void Complete(HTTPRequest& req, HTTPResponse* res, const NetWorkManager::Success
   const std::string status = res ? std::to_string(res->StatusCode()) : std::string("res is nil");
   const std::string text = StringUtils::LinkText({"Req Error, StatusCode : ", status, " req.State: ",
                                                   platform::http::StateName(req.State()), ErrorText(req), " req is ",
-                                                  uri, "  error  =  ", res ? res->DataAsText() : std::string("No error")});
+                                                  uri, "  error  =  ", res ? ClipForLog(res->DataAsText()) : std::string("No error")});
   LogUtils::LogError(text);
   if (onFailure) onFailure(text);
   switch (req.State()) {

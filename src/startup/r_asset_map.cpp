@@ -1,5 +1,9 @@
 #include "startup/r_asset_map.h"
 
+#include <filesystem>
+
+#include "startup/update_limits.h"
+
 #include <algorithm>
 
 #include "foundation/file_utils.h"
@@ -128,6 +132,12 @@ std::string RAssetMap::ToString() const { return platform::json::ToJson(assetMap
 
 void RAssetMapLoader::Deserialize(const std::string& path) {
   try {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec && size > static_cast<std::uintmax_t>(UpdateLimits::Current().assetMapMaxBytes)) {
+      LogUtils::LogError("Deserialize resourceinfo Error! path is" + path);
+      return;
+    }
     std::string text = FileUtils::ReadAllText(path);
     if (text.empty()) return;
     auto data = platform::json::FromJson<RAssetMapData>(text);

@@ -1,5 +1,7 @@
 #include "startup/resource_data.h"
 
+#include <unordered_map>
+
 #include "foundation/file_utils.h"
 #include "foundation/global.h"
 #include "foundation/log_utils.h"
@@ -21,18 +23,22 @@ void ResourceData::Load(const std::string&) {
   if (!resourceDatas_) LogUtils::Log("Load version file error!");
 }
 
-void ResourceData::Update(const ResInfo& resinfo) {
+void ResourceData::Update(const ResInfo& resinfo) { Apply({resinfo}); }
+
+void ResourceData::Apply(const std::vector<ResInfo>& entries) {
   if (!resourceDatas_) resourceDatas_.emplace();
-  bool found = false;
-  for (auto& entry : *resourceDatas_) {
-    if (entry.name == resinfo.name) {
-      entry.md5 = resinfo.md5;
-      entry.size = resinfo.size;
-      found = true;
-      break;
+  std::unordered_map<std::string, std::size_t> index;  // the first entry of a name
+  index.reserve(resourceDatas_->size() + entries.size());
+  for (std::size_t i = 0; i < resourceDatas_->size(); ++i) index.emplace((*resourceDatas_)[i].name, i);
+  for (const auto& e : entries) {
+    auto [it, added] = index.emplace(e.name, resourceDatas_->size());
+    if (added) {
+      resourceDatas_->push_back(e);
+    } else {
+      (*resourceDatas_)[it->second].md5 = e.md5;
+      (*resourceDatas_)[it->second].size = e.size;
     }
   }
-  if (!found) resourceDatas_->push_back(resinfo);
   Save();
 }
 

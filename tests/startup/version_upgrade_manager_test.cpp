@@ -309,24 +309,36 @@ TEST_F(HotFixDownloadTest, FilesAreWrittenAndRecordedOneByOneThenTheVersion) {
   EXPECT_NE(std::find(run.progress.begin(), run.progress.end(), 0.25f), run.progress.end());
 }
 
-TEST_F(HotFixDownloadTest, AFailedFileStopsTheRunAndKeepsWhatWasDone) {
-  const std::string one = "first file", three = "third file";
+// A set is installed whole or not at all; what a failed run fetched is kept staged and not
+// fetched again by the next run.
+TEST_F(HotFixDownloadTest, AFailedFileInstallsNothingAndTheRetryFetchesOnlyWhatIsLeft) {
+  const std::string one = "first file", two = "second file", three = "third file";
   Serve("1.bin", one);
   Serve("3.bin", three);  // the second is missing on the server
   manager->SetUpdateInfo(VersionUpgradeManager::UpdateList{Entry(3, "1.2.7.15", server.Url("/res/list.json"))});
+  const std::vector<ResInfo> files = {{"1.bin", Md5(one), 10}, {"2.bin", Md5(two), 11}, {"3.bin", Md5(three), 10}};
   Run run;
-  Start({{"1.bin", Md5(one), 10}, {"2.bin", "00", 10}, {"3.bin", Md5(three), 10}}, run);
+  Start(files, run);
   Finish(run);
   EXPECT_EQ(run.failures, 1);
   EXPECT_EQ(run.failedUrl, server.Url("/res/2.bin"));
-  EXPECT_EQ(Read(resources / "1.bin"), one);
-  EXPECT_FALSE(fs::exists(resources / "3.bin"));
-  EXPECT_NE(Read(resources / "version.json").find(R"("name":"1.bin")"), std::string::npos);
+  EXPECT_FALSE(fs::exists(resources / "1.bin"));
+  EXPECT_FALSE(fs::exists(resources / "version.json"));
   EXPECT_FALSE(fs::exists(resources / "serverVersion"));
   EXPECT_EQ(GameConfig::Singleton()->Version(), "1.2.0.0");
-  // The next difference asks only for what is left.
-  auto left = manager->GetNeedUpdate({{"1.bin", Md5(one), 10}, {"2.bin", "00", 10}, {"3.bin", Md5(three), 10}});
-  EXPECT_EQ(left->size(), 2u);
+  EXPECT_EQ(manager->GetNeedUpdate(files)->size(), 3u);  // nothing recorded
+
+  Serve("2.bin", two);
+  Run retry;
+  Start(files, retry);
+  Finish(retry);
+  EXPECT_EQ(retry.successes, 1);
+  EXPECT_EQ(server.RequestsFor("/res/1.bin").size(), 1u);
+  for (const auto& [name, body] : {std::pair{"1.bin", one}, {"2.bin", two}, {"3.bin", three}})
+    EXPECT_EQ(Read(resources / name), body);
+  EXPECT_EQ(Read(resources / "serverVersion"), "1.2.7.15");
+  EXPECT_EQ(manager->GetNeedUpdate(files)->size(), 0u);
+  EXPECT_FALSE(fs::exists(resources.string() + ".staging"));
 }
 
 TEST_F(HotFixDownloadTest, DamagedOrUnsafeFilesAreNeverInstalled) {
