@@ -31,6 +31,15 @@ struct Journal {
   ORLIMET_JSON_FIELDS(Journal, version, files)
 };
 
+std::function<void(const std::string&)>& CommitStepHook() {
+  static std::function<void(const std::string&)> hook;
+  return hook;
+}
+
+void CommitStep(const std::string& step) {
+  if (CommitStepHook()) CommitStepHook()(step);
+}
+
 std::string ResourceFolder() { return MethodManager::ResourcePath(); }
 
 std::string StagedPath(const std::string& name) { return PathUtils::CombinePath(UpdateSet::StagingFolder(), name); }
@@ -71,6 +80,7 @@ void RollForward(const Journal& journal, ResourceData* datas) {
     const fs::path to = PathUtils::CombinePath(folder, f.name);
     fs::create_directories(to.parent_path());
     fs::rename(from, to);
+    CommitStep("moved " + f.name);
   }
   ResourceData onDisk;
   if (!datas) {
@@ -183,12 +193,17 @@ void UpdateSet::Commit(const std::vector<ResInfo>& entries, const std::string& v
   SyncDisk(StagingFolder());  // the staged files are on the disk before the journal names them
   platform::engine::WriteFileAtomically(JournalPath(), platform::json::ToJson(journal));
   SyncDisk(JournalPath());
+  CommitStep("journal");
   RollForward(journal, &datas);
 }
 
 void UpdateSet::Discard() {
   std::error_code ec;
   fs::remove_all(StagingFolder(), ec);
+}
+
+void UpdateSet::SetCommitStepHookForTests(std::function<void(const std::string& step)> hook) {
+  CommitStepHook() = std::move(hook);
 }
 
 bool UpdateSet::SetAsideFailedContent() {

@@ -14,6 +14,7 @@
 //   R.commit     the journal of a commit under way
 //   R.failed/    a resource folder whose content failed to start, set aside
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,10 @@ class UpdateSet {
   // the packaged content runs. False when the folder holds no script assembly of its own,
   // so the failure was not the downloaded content's.
   static bool SetAsideFailedContent();
+
+  // Tests: called at each step of a commit ("journal", then "moved " + name); a hook that
+  // throws stands for the process dying there.
+  static void SetCommitStepHookForTests(std::function<void(const std::string& step)> hook);
 };
 
 }  // namespace orlimet
