@@ -220,6 +220,9 @@ class StagingWorker {
 
 }  // namespace
 
+// Bodies up to this size that arrive whole in one batch skip the staging file.
+constexpr std::size_t kWholeInMemoryMaxBytes = 256 << 10;
+
 // One running download: its callbacks, files, resume record and current request.
 struct DownloadTask : std::enable_shared_from_this<DownloadTask> {
   std::weak_ptr<DownLoadManager> manager;
@@ -359,6 +362,7 @@ struct DownloadTask : std::enable_shared_from_this<DownloadTask> {
       else Fail();
       return;
     }
+    const bool first = firstBatch;
     if (firstBatch) {
       firstBatch = false;
       if (hasPre && res->StatusCode() == 200) {
@@ -376,7 +380,6 @@ struct DownloadTask : std::enable_shared_from_this<DownloadTask> {
           return;
         }
       }
-      worker = std::make_unique<StagingWorker>(tmpFilePath, hasPre ? downLoadInfo.preValue : 0, !fileMD5.empty());
     }
 
     std::vector<std::string> fragments = res->GetStreamedFragments();
@@ -390,6 +393,24 @@ struct DownloadTask : std::enable_shared_from_this<DownloadTask> {
         return;
       }
     }
+
+    const bool whole = !res->IsStreamed() || res->IsStreamingFinished();
+    if (first && whole && !hasPre) {
+      std::size_t size = 0;
+      for (const auto& f : fragments) size += f.size();
+      if (size <= kWholeInMemoryMaxBytes) {
+        // A small file that came whole at once has nothing to resume: it is handed over from
+        // memory instead of being staged on disk and read back.
+        StagingWorker::Result result;
+        result.ok = true;
+        result.bytes.reserve(size);
+        for (const auto& f : fragments) result.bytes += f;
+        if (!fileMD5.empty()) result.digestHex = platform::crypto::Md5Hex(result.bytes, true);
+        Deliver(result);
+        return;
+      }
+    }
+    if (first) worker = std::make_unique<StagingWorker>(tmpFilePath, hasPre ? downLoadInfo.preValue : 0, !fileMD5.empty());
 
     fs::create_directories(fs::path(tmpFilePath).parent_path());
     Fd fd(::open(tmpFilePath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));

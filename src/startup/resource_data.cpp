@@ -42,9 +42,58 @@ void ResourceData::Apply(const std::vector<ResInfo>& entries) {
   Save();
 }
 
+namespace {
+
+void AppendJsonString(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += '"';
+  for (unsigned char c : text) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          out += "\\u00";
+          out += kHex[c >> 4];
+          out += kHex[c & 15];
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  out += '"';
+}
+
+}  // namespace
+
+// The mapper's compact form, written directly: a list of 100,000 files is saved in a
+// fraction of the time a JSON tree of it takes.
+std::string ResourceData::ToText(const std::vector<ResInfo>& list) {
+  std::string out;
+  out.reserve(list.size() * 80 + 2);
+  out += '[';
+  for (const auto& e : list) {
+    if (out.size() > 1) out += ',';
+    out += R"({"name":)";
+    AppendJsonString(out, e.name);
+    out += R"(,"md5":)";
+    AppendJsonString(out, e.md5);
+    out += R"(,"size":)";
+    out += std::to_string(e.size);
+    out += '}';
+  }
+  out += ']';
+  return out;
+}
+
 void ResourceData::Save() {
   FileUtils::WriteAllText(PathUtils::CombinePath(MethodManager::ResourcePath(), Global::strVersion),
-                          platform::json::ToJson(*resourceDatas_));
+                          ToText(*resourceDatas_));
 }
 
 }  // namespace orlimet

@@ -24,6 +24,8 @@ class ResourceData {
   void Update(const ResInfo& resinfo);
   // The same for every entry, then one save: an update set is recorded once, not per file.
   void Apply(const std::vector<ResInfo>& entries);
+  // The list as the JSON mapper writes it.
+  static std::string ToText(const std::vector<ResInfo>& list);
 
  private:
   void Save();

@@ -44,12 +44,10 @@ std::string ResourceFolder() { return MethodManager::ResourcePath(); }
 
 std::string StagedPath(const std::string& name) { return PathUtils::CombinePath(UpdateSet::StagingFolder(), name); }
 
-// Everything written so far on the disk of path reaches the disk before the next step.
+// Everything written on the disk of path so far reaches the disk: one call for a whole set,
+// where a flush per file would cost one file-system commit each.
 void SyncDisk(const std::string& path) {
-  fs::path p(path);
-  std::error_code ec;
-  while (!p.empty() && !fs::exists(p, ec)) p = p.parent_path();
-  int fd = ::open(p.empty() ? "." : p.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return;
   ::syncfs(fd);
   ::close(fd);
@@ -89,7 +87,7 @@ void RollForward(const Journal& journal, ResourceData* datas) {
   }
   datas->Apply(journal.files);
   if (auto config = GameConfig::Singleton()) config->UpdateVersion(journal.version);
-  SyncDisk(folder);
+  SyncDisk(folder);  // the set is on the disk before the journal goes
   fs::remove(UpdateSet::JournalPath());
   std::error_code ec;
   fs::remove_all(UpdateSet::StagingFolder(), ec);
@@ -161,7 +159,8 @@ bool UpdateSet::IsStaged(const ResInfo& entry) {
 }
 
 void UpdateSet::Stage(const ResInfo& entry, std::string_view bytes) {
-  platform::engine::WriteFileAtomically(StagedPath(entry.name), bytes);
+  const std::string path = StagedPath(entry.name);
+  platform::engine::WriteFileAtomically(path, bytes);
 }
 
 std::string UpdateSet::Verify(const std::vector<ResInfo>& entries) {
@@ -190,9 +189,10 @@ std::string UpdateSet::Verify(const std::vector<ResInfo>& entries) {
 
 void UpdateSet::Commit(const std::vector<ResInfo>& entries, const std::string& version, ResourceData& datas) {
   Journal journal{version, entries};
-  SyncDisk(StagingFolder());  // the staged files are on the disk before the journal names them
+  const std::string product = fs::path(JournalPath()).parent_path().string();
+  SyncDisk(product);  // the staged files are on the disk before the journal names them
   platform::engine::WriteFileAtomically(JournalPath(), platform::json::ToJson(journal));
-  SyncDisk(JournalPath());
+  SyncDisk(product);
   CommitStep("journal");
   RollForward(journal, &datas);
 }

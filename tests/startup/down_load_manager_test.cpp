@@ -392,7 +392,7 @@ TEST_F(DownLoadManagerTest, NamesThatLeaveTheTempFolderAndDiskErrorsFail) {
 
   // The temp folder cannot be written: the download fails instead of leaving the caller waiting.
   HttpReply reply;
-  reply.body = "data";
+  reply.body = Body(600000);  // large enough to be staged on disk
   server.Route("/a.bin", reply);
   fs::remove_all(temp);
   WriteFile(temp, "a file where the folder should be");
@@ -429,7 +429,7 @@ TEST_F(DownLoadManagerTest, AFileLargerThanListedFailsAtItsListedSize) {
 // A full disk: one error line naming the disk, the staging that cannot be completed is
 // dropped, and a retry once there is space again succeeds.
 TEST_F(DownLoadManagerTest, AFullDiskDropsTheStagingAndARetryLaterSucceeds) {
-  const std::string body = Body(200000, 7);
+  const std::string body = Body(600000, 7);  // large enough to be staged on disk
   server.Route("/d.bin", HttpReply{.body = body});
   struct Restore {
     ~Restore() { DownLoadManager::InjectWriteFailureForTests(0); }

@@ -510,3 +510,15 @@ TEST_F(HotFixDownloadTest, HugeListedSizesSaturate) {
 }
 
 }  // namespace
+
+namespace {
+
+// The list is written without the JSON tree; its text is the mapper's, escapes included.
+TEST(ResourceDataTest, TheListTextIsTheMappersText) {
+  const std::vector<ResInfo> list = {
+      {"plain.bin", "AA", 1}, {"quote\" back\\slash", "bb", 0}, {"ctrl\n\t\x01\x1f", "", -3}, {"课件/图.png", "cc", INT64_MAX}};
+  EXPECT_EQ(ResourceData::ToText(list), platform::json::ToJson(list));
+  EXPECT_EQ(ResourceData::ToText({}), platform::json::ToJson(std::vector<ResInfo>{}));
+}
+
+}  // namespace
