@@ -1,14 +1,12 @@
 #include "startup/r_asset_map.h"
 
-#include <filesystem>
-
-#include "startup/update_limits.h"
-
 #include <algorithm>
+#include <filesystem>
 
 #include "foundation/file_utils.h"
 #include "foundation/log_utils.h"
 #include "foundation/manager_center.h"
+#include "startup/update_limits.h"
 
 namespace orlimet {
 

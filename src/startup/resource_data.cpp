@@ -26,6 +26,7 @@ void ResourceData::Load(const std::string&) {
 void ResourceData::Update(const ResInfo& resinfo) { Apply({resinfo}); }
 
 void ResourceData::Apply(const std::vector<ResInfo>& entries) {
+  if (entries.empty()) return;  // an empty list written here would hide the packaged one
   if (!resourceDatas_) resourceDatas_.emplace();
   std::unordered_map<std::string, std::size_t> index;  // the first entry of a name
   index.reserve(resourceDatas_->size() + entries.size());

@@ -188,6 +188,10 @@ std::string UpdateSet::Verify(const std::vector<ResInfo>& entries) {
 }
 
 void UpdateSet::Commit(const std::vector<ResInfo>& entries, const std::string& version, ResourceData& datas) {
+  if (entries.empty()) {  // nothing to move: the version alone is the set
+    if (auto config = GameConfig::Singleton()) config->UpdateVersion(version);
+    return;
+  }
   Journal journal{version, entries};
   const std::string product = fs::path(JournalPath()).parent_path().string();
   SyncDisk(product);  // the staged files are on the disk before the journal names them

@@ -412,7 +412,9 @@ TEST_F(DownLoadManagerTest, ProgressOfAResumeAnsweredWithTheWholeFileNeverOversh
   ASSERT_FALSE(out.progress.empty());
   for (std::size_t i = 0; i < out.progress.size(); ++i) {
     EXPECT_LE(out.progress[i].first, 300000) << i;
-    if (i > 0) EXPECT_GE(out.progress[i].first, out.progress[i - 1].first) << i;
+    if (i > 0) {
+      EXPECT_GE(out.progress[i].first, out.progress[i - 1].first) << i;
+    }
   }
 }
 
@@ -420,7 +422,9 @@ TEST_F(DownLoadManagerTest, ProgressOfAResumeAnsweredWithTheWholeFileNeverOversh
 TEST_F(DownLoadManagerTest, AFileLargerThanListedFailsAtItsListedSize) {
   const std::string big = Body(8 << 20, 6);
   server.Route("/big.bin", HttpReply{.body = big});
-  Outcome out = Download(server.Url("/big.bin"), Md5(big), true, DownloadLimits{.maxBytes = 304});
+  DownloadLimits limits;
+  limits.maxBytes = 304;
+  Outcome out = Download(server.Url("/big.bin"), Md5(big), true, limits);
   EXPECT_EQ(out.failed, 1);
   EXPECT_FALSE(log->Containing("passed its listed size of 304 bytes").empty());
   EXPECT_TRUE(NoStagingFiles("big.bin"));
@@ -451,8 +455,10 @@ TEST_F(DownLoadManagerTest, AFullDiskDropsTheStagingAndARetryLaterSucceeds) {
 TEST_F(DownLoadManagerTest, ATricklingBodyEndsAtTheMinimumRate) {
   server.Route("/slow.bin", HttpReply{.body = Body(304, 8), .paceBytes = 2, .pacePause = std::chrono::milliseconds(400)});
   const auto began = std::chrono::steady_clock::now();
-  Outcome out = Download(server.Url("/slow.bin"), "", true,
-                         DownloadLimits{.minBytesPerSecond = 100, .lowSpeedTime = std::chrono::milliseconds(1000)});
+  DownloadLimits limits;
+  limits.minBytesPerSecond = 100;
+  limits.lowSpeedTime = std::chrono::seconds(1);
+  Outcome out = Download(server.Url("/slow.bin"), "", true, limits);
   EXPECT_EQ(out.failed, 1);
   EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(10));
 }
