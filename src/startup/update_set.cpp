@@ -119,7 +119,7 @@ void UpdateSet::RecoverAtStart() {
   try {
     FinishPending(nullptr);
   } catch (const std::exception& e) {
-    // The journal stays: the next start tries again; until then the flow sees the old list.
+    // The journal stays, and the hand-over and the next start try again.
     LogUtils::LogError(StringUtils::LinkText({"The update under way could not be finished: ", e.what()}));
   }
   RemoveLeftovers<fs::recursive_directory_iterator>(ResourceFolder());
