@@ -3,8 +3,9 @@
 // staging with its digest checked, then one commit of the set with one write of the list)
 // against curl fetching the same 1,000 URLs from the same loopback server in one process.
 // The player's frames run back to back: the files go strictly one after the other, and each
-// needs a frame or two of the player, so frames paced at 60 a second would measure the frame
-// rate, not the update. Prints the ratio of the times (at most 3 is the target); exits 1
+// needs a frame of the player, so frames paced at 60 a second would measure the frame rate,
+// not the update. Before each run the disk is synced, so that the commit's syncs wait for
+// that run's writes only. Prints the ratio of the times (at most 3 is the target); exits 1
 // when it is missed.
 
 #include <benchmark/benchmark.h>
@@ -114,6 +115,7 @@ void BM_CurlSameFiles(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     const std::string command = "curl -s --create-dirs -K '" + f.CurlConfig(run++) + "'";
+    ::sync();
     state.ResumeTiming();
     if (std::system(command.c_str()) != 0) {
       state.SkipWithError("curl failed");
@@ -148,6 +150,7 @@ void BM_HotFix(benchmark::State& state) {
     hotfix->version = "1.2.3.4";
     hotfix->resourceUrl = f.server->Url("/res/version.json");
     manager->SetUpdateInfo(VersionUpgradeManager::UpdateList{hotfix});
+    ::sync();  // the commit's disk syncs then wait for this run's writes, not for earlier ones
     state.ResumeTiming();
 
     bool ended = false, ok = false;
