@@ -322,7 +322,7 @@ struct DownloadTask : std::enable_shared_from_this<DownloadTask> {
   // More than the list announced: this is not the listed file, and none of it is kept.
   void FailOverSize() {
     LogUtils::LogError(StringUtils::LinkText(
-        {"DownLoad stopped, the file passed its listed size of ", std::to_string(limits.maxBytes), " bytes: ", url}));
+        {"DownLoad stopped, the file passed its listed size of ", std::to_string(limits.maxBytes), " bytes: ", platform::text::MaskUrl(url)}));
     DropStaging();
     Fail();
   }
