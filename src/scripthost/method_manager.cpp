@@ -108,11 +108,11 @@ void MethodManager::LoadHotFixAssembly(const std::shared_ptr<ScriptDomain>& doma
   // signature is resolved like the assembly and checked before anything is decrypted.
   auto bytes = FileUtils::ReadFileByBytes(path);
   if (!bytes || bytes->empty()) throw ScriptAssemblyError("the script assembly " + fileName + " could not be read");
-  auto signature = FileUtils::ReadFileByBytes(GetResPath(fileName + ".sig"));
+  // The signature lies beside the assembly it was resolved with: both come from one set.
+  auto signature = FileUtils::ReadFileByBytes(path + ".sig");
   if (!signature || signature->empty())
     throw ScriptAssemblyError("the script assembly " + fileName + " has no signature");
-  auto publicKey = platform::crypto::HexDecode(build_settings::kScriptSigningPublicKeyHex);
-  if (!publicKey || !platform::crypto::Ed25519Verify(*bytes, *signature, *publicKey))
+  if (!SignedByProduct(*bytes, *signature))
     throw ScriptAssemblyError("the script assembly " + fileName + " is not signed by the product's signing key");
   const std::optional<std::string> key = std::string(build_settings::kAssemblyKey);
   const std::optional<std::string> iv = std::string(build_settings::kAssemblyIv);
@@ -227,6 +227,11 @@ void MethodManager::OnExitMethod() {
   if (auto dispatcher = ClientMessageDisPatcher::Singleton.Lock())
     platform::engine::Object::Destroy(dispatcher->gameObject());
   if (auto host = SingletonTessel<ClientApp>::Singleton().Lock()) platform::engine::Object::Destroy(host->gameObject());
+}
+
+bool MethodManager::SignedByProduct(std::string_view assembly, std::string_view signature) {
+  auto publicKey = platform::crypto::HexDecode(build_settings::kScriptSigningPublicKeyHex);
+  return publicKey && platform::crypto::Ed25519Verify(assembly, signature, *publicKey);
 }
 
 std::string MethodManager::ResourcePath() {

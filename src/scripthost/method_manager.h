@@ -78,6 +78,8 @@ class MethodManager : public IManager, public std::enable_shared_from_this<Metho
   static std::string GetResPath(std::string_view name);
   // Persistent folder / "archive" / product code name / configuration version.
   static std::string ResourcePath();
+  // A detached signature of the assembly bytes made with the product's signing key.
+  static bool SignedByProduct(std::string_view assembly, std::string_view signature);
 
   // The assembly bytes decrypted with AES-CBC and PKCS7, or nullopt for a key of a length
   // other than 16, 24 or 32 characters, a non-empty IV shorter than 16 characters, or a file
