@@ -31,7 +31,7 @@
 #include "startup/down_load_manager.h"
 #include "startup/game_config.h"
 #include "widgets/ui_button_extension.h"
-#include "support/loopback_http_server.h"
+#include "support/http_fixture.h"
 
 namespace {
 
@@ -463,20 +463,7 @@ std::string ReadScript(const std::string& name) {
 
 struct SceneForScript {};
 
-class HandOverTest : public MethodAdapterHostTest {
- protected:
-  void SetUp() override {
-    MethodAdapterHostTest::SetUp();
-    platform::http::HTTPManager::ResetForTests();
-    platform::http::HTTPManager::RegisterFrameService(*player);
-  }
-  void TearDown() override {
-    platform::http::HTTPManager::ResetForTests();
-    server.Stop();
-    MethodAdapterHostTest::TearDown();
-  }
-  testing_support::LoopbackHttpServer server;
-};
+using HandOverTest = testing_support::HttpTest<MethodAdapterHostTest>;
 
 TEST_F(HandOverTest, ScriptFunctionsHandedToTimerRequestButtonTriggerAndDispatcherAreCalledBack) {
   testing_support::HttpReply hello;
