@@ -46,7 +46,7 @@ void Object::DontDestroyOnLoad(const Handle<Object>& object) {
 
 // ---- Component ----
 
-std::string Component::TypeName() const { return DemangledTypeName(typeid(*this)); }
+std::string Component::TypeName() const { return TextTypeName(typeid(*this)); }
 
 const std::string& Component::name() const {
   static const std::string empty;
