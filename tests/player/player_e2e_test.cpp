@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/crypto/md5.h"
 #include "support/engine_fixture.h"
 #include "support/loopback_http_server.h"
+#include "support/resource_list.h"
 
 namespace {
 
@@ -137,19 +137,6 @@ size_t Count(const std::vector<std::string>& lines, const std::string& part) {
   return n;
 }
 
-struct File {
-  std::string name, content;
-};
-
-std::string ListOf(const std::vector<File>& files) {
-  std::string out = "[";
-  for (const auto& f : files) {
-    if (out.size() > 1) out += ",";
-    out += R"({"name":")" + f.name + R"(","md5":")" + platform::crypto::Md5Hex(f.content, false) +
-           R"(","size":)" + std::to_string(f.content.size()) + "}";
-  }
-  return out + "]";
-}
 
 HttpReply Reply(std::string body) {
   HttpReply reply;
@@ -188,13 +175,13 @@ class PlayerRunTest : public ::testing::Test {
   // A hot-fix of a new entry script and a file large enough to show progress, sent slowly.
   void ServeHotFix() {
     std::string media(3 << 20, 'm');
-    std::vector<File> files = {
+    std::vector<testing_support::ResourceFile> files = {
         {"media.bin", media},
         {"Orlimet.bytes", Packed("downloaded", "Orlimet.bytes")},
         {"Orlimet.bytes.sig", Packed("downloaded", "Orlimet.bytes.sig")},
     };
     server.Route("/student/version/check", Reply(Answer(Entry(3, 0, "1.0.3.4", server.Url("/res/version.json")))));
-    server.Route("/res/version.json", Reply(ListOf(files)));
+    server.Route("/res/version.json", Reply(testing_support::ResourceListJson(files)));
     for (const auto& f : files) server.Route("/res/" + f.name, Reply(f.content));
     HttpReply slow = Reply(media);
     slow.paceBytes = 256 << 10;

@@ -13,7 +13,6 @@
 #include "foundation/type_registry.h"
 #include "native/native_plugins.h"
 #include "platform/crash/crash_report_agent.h"
-#include "platform/crypto/md5.h"
 #include "platform/dispatch/main_thread_dispatcher.h"
 #include "platform/engine/file_io.h"
 #include "platform/http/http_manager.h"
@@ -28,6 +27,7 @@
 #include "startup/version_upgrade_manager.h"
 #include "shell_fixture.h"
 #include "support/loopback_http_server.h"
+#include "support/resource_list.h"
 
 using namespace orlimet;
 using platform::engine::Handle;
@@ -56,19 +56,8 @@ std::string Entry(int updateType, int launchType, const std::string& version, co
          resourceUrl + R"(","dec":"notes"})";
 }
 
-struct File {
-  std::string name, content;
-};
-
-std::string ListOf(const std::vector<File>& files) {
-  std::string out = "[";
-  for (const auto& f : files) {
-    if (out.size() > 1) out += ",";
-    out += R"({"name":")" + f.name + R"(","md5":")" + platform::crypto::Md5Hex(f.content, true) + R"(","size":)" +
-           std::to_string(f.content.size()) + "}";
-  }
-  return out + "]";
-}
+using File = testing_support::ResourceFile;
+constexpr auto ListOf = &testing_support::ResourceListJson;
 
 class LancherFlowTest : public startup_test::ShellTest {
  protected:
