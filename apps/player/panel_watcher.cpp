@@ -8,6 +8,7 @@
 #include "platform/engine/player.h"
 #include "platform/http/http_manager.h"
 #include "platform/ui/event_system.h"
+#include "startup/lancher.h"
 #include "startup/lancher_panels.h"
 
 namespace orlimet_player {
@@ -152,6 +153,15 @@ void PanelWatcher::ShowLoading() {
     }
     lastProgress_ = value;
   }
+  // Files are downloaded only while the launcher updates; a bar that stopped short of the
+  // end (listed sizes that were too large) ends with the update.
+  if (downloading_) {
+    auto lancher = player->scene().FindObjectOfType<Lancher>(true);
+    if (!lancher || lancher->status() != Lancher::UpdateStatus::Updating) {
+      terminal_->EndProgress();
+      downloading_ = false;
+    }
+  }
   if (!downloading_) {
     bytesAtRest_ = bytes;
     restTime_ = std::chrono::steady_clock::now();
@@ -173,11 +183,7 @@ void PanelWatcher::ShowPrompt() {
   std::string shown = prompt.text + "|" + confirm + "|" + cancel;
   if (shown != lastPrompt_) {
     lastPrompt_ = shown;
-    if (downloading_) {
-      terminal_->EndProgress();  // the download stopped at the failure prompt
-      downloading_ = false;
-    }
-    terminal_->Line(Lines("[prompt]", prompt.text));
+    if (auto lines = Lines("[prompt]", prompt.text); !lines.empty()) terminal_->Line(lines);
     terminal_->Line("[prompt] type 1 for \"" + confirm + "\" or 2 for \"" + cancel + "\"");
     saidInputEnded_ = false;
   }
