@@ -1,9 +1,10 @@
-// A 256 MiB file over the loopback HTTP server: the shell's downloader (streamed into its
+// A 256 MiB file served by nginx on loopback: the shell's downloader (streamed into its
 // staging file, resumable, digest-checked, handed over as one byte array) with the player's
 // frames paced at 60 a second as on a device, against `curl -s URL | tee FILE | md5sum` on
 // the same file from the same server. Prints the throughput ratio (at least 0.9 is the
-// target) and the longest frame seen during the shell's downloads (under 1.25 frame periods
-// is the target); exits 1 when either target is missed.
+// target), the longest frame seen during the shell's downloads (under 1.25 frame periods is
+// the target) and, for the floor of any digest-checked download, the ratio to an in-process
+// MD5 of the same bytes; exits 1 when either target is missed.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -27,9 +29,9 @@
 #include "platform/engine/player.h"
 #include "platform/http/http_manager.h"
 #include "startup/down_load_manager.h"
-#include "support/loopback_http_server.h"
 
 #include "bench_runner.h"
+#include "nginx_server.h"
 
 namespace {
 
@@ -43,13 +45,14 @@ struct Fixture {
   fs::path folder;
   std::string body;
   std::string md5;
-  std::unique_ptr<testing_support::LoopbackHttpServer> server;
+  std::unique_ptr<bench::NginxServer> server;
   std::string url;
 
   Fixture() {
     folder = fs::temp_directory_path() / ("orlimet-download-bench-" + std::to_string(::getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder / "persistent");
+    fs::create_directories(folder / "www" / "res");
     // The file is made at run time: pseudo-random bytes, so nothing compresses or repeats.
     body.resize(kFileSize);
     std::uint64_t x = 0x9E3779B97F4A7C15ull;
@@ -59,12 +62,10 @@ struct Fixture {
       x ^= x << 17;
       std::memcpy(body.data() + i, &x, 8);
     }
-    std::ofstream(folder / "source.bin", std::ios::binary).write(body.data(), static_cast<std::streamsize>(body.size()));
+    std::ofstream(folder / "www" / "res" / "big.bin", std::ios::binary)
+        .write(body.data(), static_cast<std::streamsize>(body.size()));
     md5 = platform::crypto::Md5Hex(body, false);
-    server = std::make_unique<testing_support::LoopbackHttpServer>();
-    testing_support::HttpReply reply;
-    reply.body = body;
-    server->Route("/res/big.bin", std::move(reply));
+    server = std::make_unique<bench::NginxServer>(folder / "www", folder / "nginx");
     url = server->Url("/res/big.bin");
     platform::engine::Application::Settings().persistentDataPath = (folder / "persistent").string();
   }
@@ -97,6 +98,15 @@ void BM_CurlTeeMd5sum(benchmark::State& state) {
   sum >> digest;
   if (digest != f.md5) state.SkipWithError("the curl pipeline got other bytes");
   fs::remove(out);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileSize));
+}
+
+// The floor of a digest-checked download: hashing the same bytes in memory.
+void BM_InProcessMd5(benchmark::State& state) {
+  auto& f = TheFixture();
+  for (auto _ : state) {
+    if (platform::crypto::Md5Hex(f.body, false) != f.md5) state.SkipWithError("MD5 differs");
+  }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileSize));
 }
 
@@ -144,12 +154,19 @@ void BM_DownLoadManager(benchmark::State& state) {
 }
 
 BENCHMARK(BM_CurlTeeMd5sum)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_InProcessMd5)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_DownLoadManager)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  try {
+    TheFixture();  // the file and the server, before anything is timed
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "download_bench: %s\n", e.what());
+    return 1;
+  }
   auto times = bench::RunBenchmarks(argc, argv);
   if (!times) return 1;
   // Throughput of the shell over that of the pipeline: the pipeline's time over the shell's.
@@ -159,5 +176,7 @@ int main(int argc, char** argv) {
   std::printf("downloader throughput / curl|tee|md5sum throughput: %.2f (target at least 0.9)\n", *ratio);
   std::printf("longest frame during the downloads: %.2f ms = %.2f frame periods (target under 1.25)\n",
               gLongestFrame * 1000, periods);
+  if (auto md5 = bench::Ratio(*times, "BM_InProcessMd5", "BM_DownLoadManager"))
+    std::printf("downloader throughput / in-process MD5 throughput: %.2f\n", *md5);
   return *ratio >= 0.9 && periods < 1.25 ? 0 : 1;
 }

@@ -17,6 +17,10 @@ set(ORLIMET_GETUI_APP_ID "DemoPushAppId000000000" CACHE STRING "Push service app
 set(ORLIMET_GETUI_APP_KEY "DemoPushAppKey00000000" CACHE STRING "Push service application key")
 set(ORLIMET_GETUI_APP_SECRET "DemoPushAppSecret00000" CACHE STRING "Push service application secret")
 
+# A PEM file of CA certificates trusted for TLS besides the system's (a private CA in front
+# of the product's servers); empty: the system's only.
+set(ORLIMET_EXTRA_CA_FILE "" CACHE FILEPATH "Extra trusted CA certificates (PEM) for TLS")
+
 # The cloud-storage vendor's hosts (demo values; a product build sets the vendor's). Host
 # names are bare, without scheme or path; upload host lists are comma-separated, the
 # preferred host first.

@@ -16,6 +16,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
 #include "platform/engine/player.h"
+#include "platform/engine/transform.h"
 
 namespace orlimet {
 
@@ -25,9 +26,14 @@ class SingletonTessel : public platform::engine::Component {
   // The one component of T, created on first use; null once it has been destroyed.
   static platform::engine::Handle<T> Singleton();
 
+  // The component's scene object and its transform, looked up again only once gone.
   platform::engine::Handle<platform::engine::GameObject> cachedGameObject() {
     if (!mGameObject) mGameObject = gameObject();
     return mGameObject;
+  }
+  platform::engine::Handle<platform::engine::Transform> cachedTransform() {
+    if (!mTransform) mTransform = transform();
+    return mTransform;
   }
 
   // Destroys the component's scene object so that the next Singleton creates a fresh one.
@@ -50,6 +56,7 @@ class SingletonTessel : public platform::engine::Component {
   void Start() override {}
   // The editor's reset callback; the player never calls it.
   virtual void Reset() {
+    mTransform = {};
     mGameObject = {};
     mIsInitialized = false;
     mIsForcefullyDestroyed = false;
@@ -87,6 +94,7 @@ class SingletonTessel : public platform::engine::Component {
   // The scene object whose T is being added, so that such a nested call finds it.
   static inline platform::engine::Handle<platform::engine::GameObject> mBuilding;
 
+  platform::engine::Handle<platform::engine::Transform> mTransform;
   platform::engine::Handle<platform::engine::GameObject> mGameObject;
   bool mIsInitialized = false;
   bool mIsForcefullyDestroyed = false;

@@ -6,7 +6,6 @@
 #include "native/device.h"
 #include "native/native_plugins.h"
 #include "native/vesta_player.h"
-#include "platform/engine/application.h"
 #include "platform/java/java_runtime.h"
 
 namespace orlimet {
@@ -15,10 +14,11 @@ namespace {
 
 using platform::java::JavaObject;
 
-// Runs task on the Android UI thread of the host Activity. Off Android there is no window
-// to change; without an Activity (the agent has logged why) nothing is posted.
+// Runs task on the Android UI thread of the host Activity. Where the Android bridges do not
+// run there is no window to change; without an Activity (the agent has logged why) nothing
+// is posted.
 void PostToUiThread(std::function<void(const JavaObject& activity)> task) {
-  if (platform::engine::Application::platform() != platform::engine::RuntimePlatform::Android) return;
+  if (!Client::RunsAndroidBridges()) return;
   JavaObject activity = Client::Android::VestaPlayer::CurrentActivity();
   if (!activity) return;
   platform::java::RunOnUiThread(activity, [activity, task = std::move(task)] { task(activity); });

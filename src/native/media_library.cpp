@@ -7,6 +7,7 @@
 #include "foundation/string_utils.h"
 #include "native/native_plugins.h"
 #include "platform/http/image_loader.h"
+#include "platform/text/uri.h"
 
 namespace orlimet::Client::NativePlugin {
 
@@ -126,7 +127,7 @@ void MediaLibrary::FinishMultiSelect(const PathList& paths, ePickImageFinishReas
       if (static_cast<int>(urls.size()) >= m_selectMaxCount) break;
       if (path.empty()) continue;
       urls.push_back(FileUrlOf(path));
-      LogUtils::Log("[MediaLibrary] Finishing Multi select, url=[URL: " + urls.back() + "]");
+      LogUtils::Log("[MediaLibrary] Finishing Multi select, url=[URL: " + platform::text::MaskUrl(urls.back()) + "]");
     }
     if (OnPickImagesFinished) OnPickImagesFinished(ePickImageFinishReason::SELECTED, std::move(urls));
     return;
@@ -149,7 +150,7 @@ platform::engine::Routine MediaLibrary::LoadPickedImage(std::string url) {
   auto load = ImageLoader::Load(url);
   while (!load->IsDone()) co_yield platform::engine::NextFrame{};
   if (load->error()) {
-    LogUtils::Log("[MediaLibrary] Texture download failed, URL=" + url);
+    LogUtils::Log("[MediaLibrary] Texture download failed, URL=" + platform::text::MaskUrl(url));
     if (OnPickImageFinished) OnPickImageFinished(ePickImageFinishReason::FAILED, nullptr);
     co_return;
   }
@@ -159,7 +160,7 @@ platform::engine::Routine MediaLibrary::LoadPickedImage(std::string url) {
 platform::engine::Routine MediaLibrary::LoadImageToSave(std::string url, SaveImageToGalleryCompletion onCompletion) {
   auto load = ImageLoader::Load(url);
   while (!load->IsDone()) co_yield platform::engine::NextFrame{};
-  if (load->error()) LogUtils::LogError("[MediaLibrary] Texture download failed, URL=" + url);
+  if (load->error()) LogUtils::LogError("[MediaLibrary] Texture download failed, URL=" + platform::text::MaskUrl(url));
   SaveImageToGallery(load->texture(), std::move(onCompletion));
 }
 

@@ -4,8 +4,14 @@
 #include "native/device_android.h"
 #include "native/media_library_android.h"
 #include "native/system_dialog_android.h"
+#include "platform/java/java_runtime.h"
 
 namespace orlimet::Client {
+
+bool RunsAndroidBridges() {
+  return platform::engine::Application::platform() == platform::engine::RuntimePlatform::Android ||
+         platform::java::JavaRuntime::Current().available();
+}
 
 NativeBridgeTypes& NativeBridgeTypes::Instance() {
   static NativeBridgeTypes types;
@@ -20,8 +26,11 @@ void NativeBridgeTypes::Store(std::string fullName, platform::engine::RuntimePla
 NativeBridgeTypes::Adder NativeBridgeTypes::Find(std::string_view fullName) const {
   std::lock_guard lock(mutex_);
   auto it = types_.find(fullName);
-  if (it == types_.end() || it->second.platform != platform::engine::Application::platform()) return {};
-  return it->second.adder;
+  if (it == types_.end()) return {};
+  const auto platform = it->second.platform;
+  const bool runs = platform == platform::engine::Application::platform() ||
+                    (platform == platform::engine::RuntimePlatform::Android && RunsAndroidBridges());
+  return runs ? it->second.adder : Adder{};
 }
 
 void RegisterNativeBridgeTypes(NativeBridgeTypes& types) {

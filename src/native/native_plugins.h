@@ -21,9 +21,15 @@ class MediaLibrary;
 class SystemDialog;
 }  // namespace NativePlugin
 
+// Whether the Android forms of the bridges run: on Android, and wherever a Java runtime
+// answers (the desktop player started with a class path), so that the Java classes on that
+// path take the calls.
+bool RunsAndroidBridges();
+
 // The bridge component types found by full name ("Client.NativePlugin.DeviceAndroid"). A
 // type is found only while the running platform is the one it was registered for, as a
-// build for another platform would not contain it.
+// build for another platform would not contain it; Android types also wherever the Android
+// bridges run.
 class NativeBridgeTypes {
  public:
   using Adder = std::function<platform::engine::Handle<platform::engine::Component>(platform::engine::GameObject&)>;

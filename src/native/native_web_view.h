@@ -51,9 +51,7 @@ class NativeWebView : public IManager {
   void UnInit() override {}
 
   void Init(platform::engine::Handle<platform::engine::GameObject> gameObject, platform::engine::Vector2 size);
-  // Only absolute http, https and file addresses are handed on: another scheme (javascript:,
-  // data:, intent:, ...) could run code or reach other apps through the web view. A refused
-  // address is logged as an error (its scheme only) and reported to error(url, reason).
+  // Each operation hands its arguments on unchanged; the callbacks are the back end's to call.
   void Load(const std::string& url, TextPairAction complete, TextPairAction error, bool skipEncoding,
             const std::optional<std::string>& readAccessURL);
   void LoadHtml(const std::string& html, const std::optional<std::string>& baseUrl);
@@ -66,9 +64,6 @@ class NativeWebView : public IManager {
   void GoForward();
   void Reload();
   void CleanCache();
-
-  // Whether Load hands the address on.
-  static bool IsLoadableAddress(const std::string& url);
 
   std::shared_ptr<INativeWebViewAdapter> mWebView;
 };

@@ -20,6 +20,7 @@
 #include "scripthost/client_message_dis_patcher.h"
 #include "scripthost/comparer_adapters.h"
 #include "scripthost/hot_fix_abs_class_adapter.h"
+#include "scripthost/native_web_view_adapter.h"
 #include "scripthost/log_kel_redirection.h"
 #include "scripthost/net_work_manager.h"
 #include "startup/game_config.h"
@@ -150,6 +151,7 @@ void MethodManager::CrossBindingAdaptorRegister(const std::shared_ptr<ScriptDoma
   EqualityComparerAdapter<ScriptObject>::Register(*domain);
   IComparerAdapter<ScriptObject>::Register(*domain);
   IComparableAdapter<ScriptObject>::Register(*domain);
+  NativeWebViewAdapter::Register(*domain);
   mMethodAdapter->CrossBindingAdaptorRegister(domain.get());
 }
 

@@ -1,10 +1,5 @@
 #include "scripthost/net_work_manager.h"
 
-#include <algorithm>
-#include <array>
-#include <cctype>
-#include <string_view>
-
 #include "foundation/log_utils.h"
 #include "foundation/string_utils.h"
 #include "native/device.h"
@@ -21,39 +16,6 @@ using platform::http::HTTPRequest;
 using platform::http::HTTPRequestStates;
 using platform::http::HTTPResponse;
 
-bool IsCredentialName(std::string_view escapedName) {
-  static constexpr std::array<std::string_view, 7> kNames = {"ak",        "token",      "key",   "sign",
-                                                             "signature", "access_key", "secret"};
-  std::string name = platform::text::UnescapeDataString(escapedName);
-  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-  return std::find(kNames.begin(), kNames.end(), name) != kNames.end();
-}
-
-// The URL as diagnostics show it: the values of query parameters that carry keys or tokens
-// read "***", so that no credential reaches a log line or a failure text.
-std::string ShownUrl(std::string_view url) {
-  const std::size_t end = std::min(url.find('#'), url.size());
-  const std::size_t query = url.substr(0, end).find('?');
-  if (query == std::string_view::npos) return std::string(url);
-  std::string shown(url.substr(0, query + 1));
-  std::size_t at = query + 1;
-  while (true) {
-    const std::size_t next = std::min(url.find('&', at), end);
-    const std::string_view param = url.substr(at, next - at);
-    const std::size_t eq = param.find('=');
-    if (eq != std::string_view::npos && IsCredentialName(param.substr(0, eq))) {
-      shown.append(param.substr(0, eq + 1)).append("***");
-    } else {
-      shown.append(param);
-    }
-    if (next >= end) break;
-    shown.push_back('&');
-    at = next + 1;
-  }
-  shown.append(url.substr(end));
-  return shown;
-}
-
 std::string ErrorText(const HTTPRequest& req) {
   if (!req.Exception()) return "No Exception";
   return StringUtils::LinkText({req.Exception()->message, "\n", req.Exception()->stackTrace});
@@ -67,25 +29,30 @@ void Complete(HTTPRequest& req, HTTPResponse* res, const NetWorkManager::Success
     if (onSuccess) onSuccess(res->DataAsText());
     return;
   }
-  const std::string uri = ShownUrl(req.GetUri().AbsoluteUri());
+  // Lines and texts pass the mask whole: the request's address and any address in the
+  // answer or the transport's error keep no credential.
+  using platform::text::MaskUrl;
+  const std::string& uri = req.GetUri().AbsoluteUri();
   const std::string status = res ? std::to_string(res->StatusCode()) : std::string("res is nil");
-  const std::string text = StringUtils::LinkText({"Req Error, StatusCode : ", status, " req.State: ",
-                                                  platform::http::StateName(req.State()), ErrorText(req), " req is ",
-                                                  uri, "  error  =  ", res ? res->DataAsText() : std::string("No error")});
+  const std::string text = MaskUrl(StringUtils::LinkText({"Req Error, StatusCode : ", status, " req.State: ",
+                                                          platform::http::StateName(req.State()), ErrorText(req),
+                                                          " req is ", uri, "  error  =  ",
+                                                          res ? res->DataAsText() : std::string("No error")}));
   LogUtils::LogError(text);
   if (onFailure) onFailure(text);
   switch (req.State()) {
     case HTTPRequestStates::Error:
-      LogUtils::LogError(StringUtils::LinkText({"Request Finished with Error! ", ErrorText(req), " req is ", uri}));
+      LogUtils::LogError(
+          MaskUrl(StringUtils::LinkText({"Request Finished with Error! ", ErrorText(req), " req is ", uri})));
       break;
     case HTTPRequestStates::Aborted:
-      LogUtils::LogWarning(StringUtils::LinkText({"Request Aborted! req is ", uri}));
+      LogUtils::LogWarning(MaskUrl(StringUtils::LinkText({"Request Aborted! req is ", uri})));
       break;
     case HTTPRequestStates::ConnectionTimedOut:
-      LogUtils::LogError(StringUtils::LinkText({"Connection Timed Out! req is ", uri}));
+      LogUtils::LogError(MaskUrl(StringUtils::LinkText({"Connection Timed Out! req is ", uri})));
       break;
     case HTTPRequestStates::TimedOut:
-      LogUtils::LogError(StringUtils::LinkText({"Processing the request Timed Out! req is ", uri}));
+      LogUtils::LogError(MaskUrl(StringUtils::LinkText({"Processing the request Timed Out! req is ", uri})));
       break;
     default:
       break;

@@ -23,6 +23,7 @@
 #include "platform/dispatch/main_thread_dispatcher.h"
 #include "platform/engine/file_io.h"
 #include "platform/http/http_manager.h"
+#include "platform/text/uri.h"
 
 namespace orlimet {
 
@@ -389,7 +390,7 @@ struct DownloadTask : std::enable_shared_from_this<DownloadTask> {
     }
     if (!fileMD5.empty() && result.digestHex != Upper(fileMD5)) {
       // A damaged file is never handed on; its staging files are gone, so a retry starts afresh.
-      LogUtils::LogError(StringUtils::LinkText({"DownLoad file md5 check failed! ", url}));
+      LogUtils::LogError(StringUtils::LinkText({"DownLoad file md5 check failed! ", platform::text::MaskUrl(url)}));
       Fail();
       return;
     }
@@ -491,7 +492,7 @@ std::shared_ptr<HTTPRequest> DownLoadManager::HttpDownLoad(const std::string& ur
   // A name from the network never leads outside the temp folder.
   const std::string name = PathUtils::GetFileNameFormURL(url, true);
   if (!PathUtils::IsSafeRelativeName(name)) {
-    LogUtils::LogError(StringUtils::LinkText({"DownLoad refused, no safe file name in ", url}));
+    LogUtils::LogError(StringUtils::LinkText({"DownLoad refused, no safe file name in ", platform::text::MaskUrl(url)}));
     if (downLoadLog) downLoadLog->LogDownloadStarted(url);
     return failLater();
   }

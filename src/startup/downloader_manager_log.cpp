@@ -3,6 +3,7 @@
 #include "foundation/tools.h"
 #include "platform/engine/application.h"
 #include "platform/engine/log.h"
+#include "platform/text/uri.h"
 #include "startup/game_config.h"
 
 namespace orlimet {
@@ -16,15 +17,15 @@ DownloaderManagerLog::DownloaderManagerLog()
 }
 
 void DownloaderManagerLog::LogDownloadComplete(const std::string& url) {
-  platform::engine::Debug::Log("LogDownloadComplete: " + url);
+  platform::engine::Debug::Log("LogDownloadComplete: " + platform::text::MaskUrl(url));
 }
 
 void DownloaderManagerLog::LogDownloadStarted(const std::string& url) {
-  platform::engine::Debug::Log("LogDownloadStarted: " + url);
+  platform::engine::Debug::Log("LogDownloadStarted: " + platform::text::MaskUrl(url));
 }
 
 void DownloaderManagerLog::LogDownloadFail(const std::string& url) {
-  platform::engine::Debug::Log("LogDownloadFail: " + url);
+  platform::engine::Debug::Log("LogDownloadFail: " + platform::text::MaskUrl(url));
 }
 
 }  // namespace orlimet

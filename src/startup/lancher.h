@@ -18,6 +18,9 @@ class Lancher : public platform::engine::Component {
 
   static constexpr int mMaxRetryCount = 5;
 
+  // Placed in the start scene for the engine's editor; it does nothing in the player.
+  class EditorRunScript : public platform::engine::Component {};
+
   // Set by the scene; element 0 is the loading panel.
   std::vector<platform::engine::Handle<BaseLancherUI>> mPanels;
 

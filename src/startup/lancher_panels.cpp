@@ -1,5 +1,6 @@
 #include "startup/lancher_panels.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "foundation/log_utils.h"
@@ -48,15 +49,15 @@ void LoadingPanel::SetProgress(float value) {
 void LoadingPanel::SetText(const std::string& str) { orlimet::SetText(mText, str); }
 
 std::string HotfixUpdatePanel::FormatMegabytes(float megabytes) {
+  // Halves round away from zero (0.125 -> "0.13"); printf would round the binary value half
+  // to even. A float times 100 is exact in a double, so the rounding sees the true value.
+  const double hundredths = std::round(static_cast<double>(megabytes) * 100.0);
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(megabytes));
+  std::snprintf(buf, sizeof buf, "%03.0f", std::fabs(hundredths));
   std::string digits(buf);
-  std::string sign;
-  if (!digits.empty() && digits[0] == '-') {
-    sign = "-";
-    digits.erase(0, 1);
-  }
-  auto point = digits.find('.');
+  const std::string sign = hundredths < 0 ? "-" : "";
+  const std::size_t point = digits.size() - 2;
+  digits.insert(point, ".");
   std::string whole = digits.substr(0, point), out;
   for (std::size_t i = 0; i < whole.size(); ++i) {
     if (i > 0 && (whole.size() - i) % 3 == 0) out += ',';
@@ -103,7 +104,7 @@ void ReleaseUpdatePanel::SetUpdate(const std::string& url, const std::string& se
     // The address comes from the version server: only a web page is opened, never a
     // local file or another app's scheme.
     if (!IsWebAddress(escaped)) {
-      LogUtils::LogError("ReleaseUpdatePanel refused to open a non-web address: " + escaped);
+      LogUtils::LogError("ReleaseUpdatePanel refused to open a non-web address: " + platform::text::MaskUrl(escaped));
       return;
     }
     platform::engine::Application::OpenURL(escaped);

@@ -1,10 +1,12 @@
 #include "startup/shell_registration.h"
 
+#include "build_settings.h"
 #include "platform/http/http_manager.h"
 #include "native/native_plugins.h"
 #include "scripthost/bindings/bindings.h"
 #include "startup/game_config.h"
 #include "startup/orlimet_manager_constructor.h"
+#include "startup/scene_bundles.h"
 
 namespace orlimet {
 
@@ -13,7 +15,10 @@ void RegisterShell(TypeRegistry& registry, platform::engine::Player& player) {
   OrlimetManagerConstructor::Register(registry);
   RegisterScriptHost(registry);
   Client::RegisterNativeBridgeTypes();
+  RegisterSceneContent(platform::engine::ComponentTypes::Instance());
   platform::http::HTTPManager::RegisterFrameService(player);
+  if (*build_settings::kExtraTrustedCaFile != '\0')
+    platform::http::HTTPManager::SetExtraTrustedCaFile(build_settings::kExtraTrustedCaFile);
 }
 
 }  // namespace orlimet

@@ -13,6 +13,7 @@
 #include "platform/engine/application.h"
 #include "platform/engine/prefs.h"
 #include "platform/json/json.h"
+#include "platform/text/uri.h"
 #include "scripthost/method_manager.h"
 #include "scripthost/net_work_manager.h"
 #include "startup/down_load_manager.h"
@@ -77,7 +78,7 @@ void VersionUpgradeManager::ReqUpdateInfo(std::function<void(bool)> updateAction
   auto config = GameConfig::Singleton();
   const std::string url = StringUtils::LinkText({config ? config->ApiURL() : std::string(), mUpdateInterfaceName, "?",
                                                  "version=2.2.0", "&", "platform=orb", "&", "system=", mSystemName});
-  LogUtils::Log(url);
+  LogUtils::Log(platform::text::MaskUrl(url));
 
   std::weak_ptr<VersionUpgradeManager> weak = weak_from_this();
   auto onAnswer = [weak, updateAction](const std::string& text) {
@@ -117,7 +118,7 @@ void VersionUpgradeManager::ReqUpdateInfo(std::function<void(bool)> updateAction
 void VersionUpgradeManager::OnAnswer(const std::string& text, const std::function<void(bool)>& updateAction) {
   bool found = false;
   try {
-    LogUtils::Log(text);
+    LogUtils::Log(platform::text::MaskUrl(text));
     auto answer = platform::json::FromJson<UpdateDatas>(text);
     if (answer && !answer->data.empty()) {
       mUpdateInfos = std::move(answer->data);

@@ -9,28 +9,19 @@ namespace orlimet::Skyvault {
 
 namespace {
 
-struct Override {
-  std::string scheme;
-  std::string zoneQueryHost;
-};
-
-std::optional<Override>& TestOverride() {
-  static std::optional<Override> value;
+std::optional<std::string>& TestZoneQueryHost() {
+  static std::optional<std::string> value;
   return value;
 }
 
 }  // namespace
 
-std::string Endpoints::Scheme() { return TestOverride() ? TestOverride()->scheme : std::string("https://"); }
-
 std::string Endpoints::ZoneQueryHost() {
-  return TestOverride() ? TestOverride()->zoneQueryHost : std::string(build_settings::kSkyvaultZoneQueryHost);
+  return TestZoneQueryHost().value_or(build_settings::kSkyvaultZoneQueryHost);
 }
 
-void Endpoints::SetForTests(std::string scheme, std::string zoneQueryHost) {
-  TestOverride() = Override{std::move(scheme), std::move(zoneQueryHost)};
-}
+void Endpoints::SetForTests(std::string zoneQueryHost) { TestZoneQueryHost() = std::move(zoneQueryHost); }
 
-void Endpoints::ResetForTests() { TestOverride().reset(); }
+void Endpoints::ResetForTests() { TestZoneQueryHost().reset(); }
 
 }  // namespace orlimet::Skyvault

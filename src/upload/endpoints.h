@@ -1,6 +1,6 @@
 #pragma once
-// Where the upload client sends its requests: over https to the vendor's hosts. Tests point
-// them at a loopback server.
+// Where the upload client sends its requests: always over https, to the vendor's hosts.
+// Tests point the zone query at a loopback TLS server.
 
 #include <string>
 
@@ -8,12 +8,10 @@ namespace orlimet::Skyvault {
 
 class Endpoints {
  public:
-  // "https://", or what a test set.
-  static std::string Scheme();
   // The vendor's zone-query host (a build setting), or what a test set.
   static std::string ZoneQueryHost();
 
-  static void SetForTests(std::string scheme, std::string zoneQueryHost);
+  static void SetForTests(std::string zoneQueryHost);
   static void ResetForTests();
 };
 

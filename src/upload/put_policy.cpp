@@ -35,7 +35,7 @@ void AppendJsonString(std::string& out, const std::string& text) {
 }  // namespace
 
 void PutPolicy::SetExpires(int expireInSeconds) {
-  deadline_ = static_cast<std::int32_t>(static_cast<std::uint32_t>(UnixTimestamp::GetUnixTimestamp(expireInSeconds)));
+  deadline_ = UnixTimestamp::GetUnixTimestamp(expireInSeconds);
 }
 
 std::string PutPolicy::ToJsonString() {

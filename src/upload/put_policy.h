@@ -14,9 +14,10 @@ class PutPolicy {
   // The bucket, ":" and the object key; null on a new policy.
   std::optional<std::string> scope;
 
-  // Unix seconds after which a token of this policy is void; 0 until set.
-  std::int32_t deadline() const { return deadline_; }
-  // The deadline expireInSeconds from now, kept to its low 32 bits.
+  // Unix seconds after which a token of this policy is void; 0 until set. 64 bits: it does
+  // not wrap in 2038.
+  std::int64_t deadline() const { return deadline_; }
+  // The deadline expireInSeconds from now.
   void SetExpires(int expireInSeconds);
 
   // {"scope":...,"deadline":...}, compact, non-ASCII as \uXXXX escapes. A policy without a
@@ -30,7 +31,7 @@ class PutPolicy {
   }
 
  private:
-  std::int32_t deadline_ = 0;
+  std::int64_t deadline_ = 0;
 };
 
 }  // namespace orlimet::Skyvault

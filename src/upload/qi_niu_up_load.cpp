@@ -8,7 +8,6 @@
 #include "foundation/string_utils.h"
 #include "scripthost/net_work_manager.h"
 #include "upload/auth.h"
-#include "upload/endpoints.h"
 #include "upload/mac.h"
 #include "upload/put_policy.h"
 #include "upload/up_token.h"
@@ -85,7 +84,7 @@ void QiNiuUpLoad::UpHost(const std::string& ak, const std::string& bucket,
           if (failed) failed();
           return;
         }
-        if (uploadHost) uploadHost(StringUtils::LinkText({Endpoints::Scheme(), zone.CdnUpHosts->front()}));
+        if (uploadHost) uploadHost(StringUtils::LinkText({"https://", zone.CdnUpHosts->front()}));
       },
       failed);
 }

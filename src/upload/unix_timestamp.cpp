@@ -1,6 +1,7 @@
 #include "upload/unix_timestamp.h"
 
 #include <charconv>
+#include <cstdint>
 #include <ctime>
 
 #include "platform/engine/wall_clock.h"
@@ -32,32 +33,40 @@ DateTime FromTicks(__int128 ticks) {
 
 __int128 TicksOf(DateTime dt) { return dt.time_since_epoch().count(); }
 
-}  // namespace
-
-DateTime UnixTimestamp::dtBase() {
-  static const DateTime base(Ticks(OffsetAt(0) * TICK_BASE));
-  return base;
+// Unix seconds of a local wall-clock second, with the zone's offset at that moment (a time
+// out of the zone's range reads offset 0).
+std::int64_t UnixOfLocal(std::int64_t localSeconds) {
+  const std::int64_t guess = localSeconds - OffsetAt(localSeconds);
+  return localSeconds - OffsetAt(guess);
 }
 
+}  // namespace
+
+DateTime UnixTimestamp::dtBase() { return ConvertToDateTime(0); }
+
 DateTime UnixTimestamp::Now() {
-  const auto now = platform::engine::WallClock::Now();
-  const auto sinceEpoch = std::chrono::duration_cast<Ticks>(now.time_since_epoch());
-  const auto seconds = std::chrono::floor<std::chrono::seconds>(now.time_since_epoch()).count();
+  const auto sinceEpoch = std::chrono::duration_cast<Ticks>(platform::engine::WallClock::Now().time_since_epoch());
+  const auto seconds = std::chrono::floor<std::chrono::seconds>(sinceEpoch).count();
   return FromTicks(static_cast<__int128>(sinceEpoch.count()) + static_cast<__int128>(OffsetAt(seconds)) * TICK_BASE);
 }
 
 std::int64_t UnixTimestamp::GetUnixTimestamp(std::int64_t secondsAfterNow) {
-  const DateTime then = FromTicks(TicksOf(Now()) + static_cast<__int128>(secondsAfterNow) * TICK_BASE);
-  return ConvertToTimestamp(then);
+  const auto now = std::chrono::floor<std::chrono::seconds>(platform::engine::WallClock::Now().time_since_epoch());
+  return now.count() + secondsAfterNow;
 }
 
 std::int64_t UnixTimestamp::ConvertToTimestamp(DateTime dt) {
-  // Integer division truncates toward zero, also before the base.
-  return (dt - dtBase()).count() / TICK_BASE;
+  const __int128 ticks = TicksOf(dt);
+  // Whole local seconds toward minus infinity for the zone look-up; the fraction is added
+  // back so that the result still truncates toward zero.
+  std::int64_t seconds = static_cast<std::int64_t>(ticks / TICK_BASE);
+  if (ticks % TICK_BASE < 0) --seconds;
+  const __int128 unixTicks = static_cast<__int128>(UnixOfLocal(seconds)) * TICK_BASE + (ticks - seconds * TICK_BASE);
+  return static_cast<std::int64_t>(unixTicks / TICK_BASE);
 }
 
 DateTime UnixTimestamp::ConvertToDateTime(std::int64_t timestamp) {
-  return FromTicks(TicksOf(dtBase()) + static_cast<__int128>(timestamp) * TICK_BASE);
+  return FromTicks((static_cast<__int128>(timestamp) + OffsetAt(timestamp)) * TICK_BASE);
 }
 
 DateTime UnixTimestamp::ConvertToDateTime(std::string_view timestamp) {
@@ -73,8 +82,7 @@ DateTime UnixTimestamp::ConvertToDateTime(std::string_view timestamp) {
 
 bool UnixTimestamp::IsContextExpired(std::int64_t expiredAt) {
   if (expiredAt == 0) return false;
-  const DateTime dayAhead = FromTicks(TicksOf(Now()) + static_cast<__int128>(24 * 60 * 60) * TICK_BASE);
-  return expiredAt < ConvertToTimestamp(dayAhead);
+  return expiredAt < GetUnixTimestamp(24 * 60 * 60);
 }
 
 }  // namespace orlimet::Skyvault

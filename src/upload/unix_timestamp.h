@@ -1,7 +1,7 @@
 #pragma once
 // Unix-time conversions that date upload policies. Date-times are local wall-clock values;
-// every conversion measures against dtBase, the Unix epoch as the device's local wall-clock
-// time of that date, so it carries the UTC offset the device's zone had in 1970.
+// a timestamp is true Unix seconds whatever the device's zone: a local value is turned into
+// UTC with the zone's offset at that moment, not with the offset the zone had in 1970.
 
 #include <chrono>
 #include <cstdint>
@@ -16,15 +16,16 @@ class UnixTimestamp {
   // A local wall-clock date and time, in the range of years 1 to 9999.
   using DateTime = std::chrono::local_time<Ticks>;
 
+  // The Unix epoch as local wall-clock time.
   static DateTime dtBase();
   // The local date and time now (the shell's wall clock).
   static DateTime Now();
 
-  // Seconds from dtBase to the local time secondsAfterNow from now.
+  // Unix seconds secondsAfterNow from now.
   static std::int64_t GetUnixTimestamp(std::int64_t secondsAfterNow);
-  // Seconds from dtBase to dt, truncated toward zero.
+  // Unix seconds of the local date-time dt, truncated toward zero.
   static std::int64_t ConvertToTimestamp(DateTime dt);
-  // dtBase plus timestamp seconds; ArgumentOutOfRangeError outside the date-time range.
+  // The local date-time of a Unix second; ArgumentOutOfRangeError outside the date-time range.
   static DateTime ConvertToDateTime(std::int64_t timestamp);
   // The same from a signed decimal integer; FormatError for text that is not one.
   static DateTime ConvertToDateTime(std::string_view timestamp);

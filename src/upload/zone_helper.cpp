@@ -113,7 +113,7 @@ void ZoneHelper::QueryZone(const std::string& accessKey, const std::string& buck
   }
   // Both values come from the script: escaped, neither can add to or end the query.
   const std::string url =
-      StringUtils::LinkText({Endpoints::Scheme(), Endpoints::ZoneQueryHost(), "/v2/query?ak=",
+      StringUtils::LinkText({"https://", Endpoints::ZoneQueryHost(), "/v2/query?ak=",
                              platform::text::EscapeDataString(accessKey), "&bucket=",
                              platform::text::EscapeDataString(bucket)});
   auto query = std::make_shared<Query>(Query{key, std::move(action), std::move(onFailed)});

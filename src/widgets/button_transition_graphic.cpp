@@ -24,6 +24,9 @@ void ButtonTransitionGraphic::Awake() {
 }
 
 void ButtonTransitionGraphic::FadeAll(Color TransGraphic::*colour) const {
+  // Without its selectable the unset colours were never filled: fading would make the
+  // graphics transparent.
+  if (!button) return;
   for (const auto& entry : targetGraphics)
     if (auto g = entry.targetGraphics.Lock()) g->CrossFadeColor(entry.*colour, mDuration, true, true);
 }

@@ -7,7 +7,13 @@
 #include "platform/engine/math_types.h"
 #include "widgets/base_image.h"
 
+namespace platform::engine {
+class ComponentTypes;
+}
+
 namespace orlimet {
+
+void RegisterWidgetContent(platform::engine::ComponentTypes& types);
 
 class CircleImage : public BaseImage {
  public:
@@ -31,6 +37,7 @@ class CircleImage : public BaseImage {
   void OnPopulateMesh(platform::ui::VertexHelper& vh) override;
 
  private:
+  friend void RegisterWidgetContent(platform::engine::ComponentTypes& types);
   std::vector<platform::engine::Vector3> innerVertices;
   std::vector<platform::engine::Vector3> outterVertices;
 };

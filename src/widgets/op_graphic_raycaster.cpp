@@ -96,10 +96,11 @@ void OpGraphicRaycaster::Raycast(const Canvas& canvas, const Camera* eventCamera
                                  std::vector<Handle<Graphic>>& results) {
   Handle<Graphic> top, second;
   int topDepth = -1, secondDepth = -1;
+  const platform::ui::CanvasDepths depths(canvas);
   for (const auto& h : platform::ui::GraphicRegistry::GraphicsForCanvas(canvas)) {
     auto g = h.Lock();
     if (!g || !g->raycastTarget()) continue;
-    const int depth = g->depth();
+    const int depth = depths.Of(*g);
     if (depth == -1 || g->canvasRenderer().cull) continue;
     auto rt = g->rectTransform().Lock();
     if (!rt || !rt->RectangleContainsScreenPoint(pointerPosition)) continue;

@@ -25,8 +25,11 @@ void UIButtonExtension::OnPointerDown(PointerEventData& eventData) {
   isPointerDown = true;
   if (IsActive() && IsInteractable()) {
     Raise(m_OnDown);
+    // One hold routine per press: a routine left from a press released in this very frame
+    // has not yet seen the release and would raise a second long click.
+    StopCoroutine(holdRoutine_);
     // A listener may have switched the button off; a routine would not run then.
-    if (IsActive()) StartCoroutine(HoldRoutine());
+    if (IsActive()) holdRoutine_ = StartCoroutine(HoldRoutine());
   }
   Selectable::OnPointerDown(eventData);
 }

@@ -102,6 +102,7 @@ class UIButtonExtension : public platform::ui::Selectable,
   bool isPointerDown = false;
   bool isPointerInside = false;
   float downTime = 0;
+  platform::engine::RoutineHandle holdRoutine_;
 };
 
 template <class T>

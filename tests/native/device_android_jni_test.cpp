@@ -5,7 +5,9 @@
 #include "build_settings.h"
 #include "java/java_doubles.h"
 #include "native/device_android.h"
+#include "native/media_library_android.h"
 #include "native/native_plugins.h"
+#include "native/system_dialog_android.h"
 #include "native/vesta_player.h"
 #include "native_fixture.h"
 #include "platform/engine/application.h"
@@ -156,6 +158,21 @@ TEST_F(DeviceAndroidTest, CurrentActivityAndCurrentContextAreTheSameActivity) {
   ASSERT_TRUE(activity);
   EXPECT_TRUE(platform::java::JavaRuntime::Current().IsSameObject(activity, context));
   EXPECT_EQ(activity.Call<std::string>("toString"), "Activity currentActivity");
+}
+
+// The desktop player started with a class path: not Android, but a Java runtime answers, so
+// every bridge takes its Android form and reaches the Java classes.
+class AndroidBridgesTest : public native_test::NativeTest {};
+
+TEST_F(AndroidBridgesTest, AJavaRuntimeOffAndroidGetsTheAndroidForms) {
+  EXPECT_FALSE(RunsAndroidBridges());
+  testing_support::DoublesRuntime();
+  ASSERT_NE(platform::engine::Application::platform(), platform::engine::RuntimePlatform::Android);
+  EXPECT_TRUE(RunsAndroidBridges());
+  EXPECT_TRUE(NativePlugins::device().As<NativePlugin::DeviceAndroid>());
+  EXPECT_TRUE(NativePlugins::mediaLibrary().As<NativePlugin::MediaLibraryAndroid>());
+  EXPECT_TRUE(NativePlugins::systemDialog().As<NativePlugin::SystemDialogAndroid>());
+  EXPECT_EQ(JavaDoubles::TakeCalls().front(), "Platform.getInstance(Activity currentActivity)");
 }
 
 }  // namespace

@@ -96,38 +96,21 @@ TEST_F(NativeWebViewTest, OperationsReachTheLatestAdapterUnchanged) {
                                                 "b: CleanCache"}));
 }
 
-TEST_F(NativeWebViewTest, OnlyHttpHttpsAndFileAddressesAreLoaded) {
+// The script that sets the adapter is signed code and the back end is its own: any address
+// reaches it as given, and the facade never answers a callback itself.
+TEST_F(NativeWebViewTest, LoadHandsEveryAddressOnAndNeverCallsTheCallbacks) {
   auto web = std::make_shared<RecordingWebView>("w");
   NativeWebView view;
   view.SetAdapter(web);
-  for (const std::string url : {"http://a.example/", "HTTPS://a.example/x", "file:///sdcard/page.html"}) {
-    view.Load(url, nullptr, nullptr, false, std::nullopt);
-  }
-  EXPECT_EQ(web->calls.size(), 3u);
-  struct Case {
-    std::string url;
-    std::string reason;
-  };
-  const Case refused[] = {
-      {"javascript:alert(document.cookie)", "the scheme \"javascript\" is not http, https or file"},
-      {"data:text/html,<script>x()</script>", "the scheme \"data\" is not http, https or file"},
-      {"intent://scan/#Intent;scheme=zxing;end", "the scheme \"intent\" is not http, https or file"},
-      {"Content://media/1", "the scheme \"content\" is not http, https or file"},
-      {"http:example.org", "the scheme \"http\" is not http, https or file"},
-      {"//example.org/a", "not an absolute address"},
-      {"page.html", "not an absolute address"},
-      {"", "not an absolute address"},
-  };
-  for (const auto& c : refused) {
-    std::vector<std::pair<std::string, std::string>> errors;
-    log->Clear();
-    view.Load(c.url, [](auto&, auto&) { FAIL() << "completed"; },
-              [&](const std::string& u, const std::string& r) { errors.emplace_back(u, r); }, false, std::nullopt);
-    EXPECT_EQ(errors, (std::vector<std::pair<std::string, std::string>>{{c.url, c.reason}})) << c.url;
-    ASSERT_EQ(Lines().size(), 1u) << c.url;
-    EXPECT_EQ(Lines()[0], (native_test::ShellLine{'E', "NativeWebView refused to load an address: " + c.reason}));
-  }
-  EXPECT_EQ(web->calls.size(), 3u);
+  int answered = 0;
+  for (const std::string url : {"javascript:alert(1)", "data:text/html,<p>x</p>", "page.html", ""})
+    view.Load(url, [&](auto&, auto&) { ++answered; }, [&](auto&, auto&) { ++answered; }, false, std::nullopt);
+  EXPECT_EQ(web->calls, (std::vector<std::string>{"w: Load javascript:alert(1) complete error encode null",
+                                                  "w: Load data:text/html,<p>x</p> complete error encode null",
+                                                  "w: Load page.html complete error encode null",
+                                                  "w: Load  complete error encode null"}));
+  EXPECT_EQ(answered, 0);
+  EXPECT_TRUE(log->lines().empty());
 }
 
 TEST_F(NativeWebViewTest, SingletonIsTheRegisteredFacade) {

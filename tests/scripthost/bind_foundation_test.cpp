@@ -57,4 +57,40 @@ TEST_F(BindFoundationTest, ScriptTimersAndTools) {
   EXPECT_TRUE(d->Execute("return line:IsEnd()").AsBool());
 }
 
+// A field that a JSON answer lacks reaches these members as nil: each gives the contract's
+// fixed result for a null text, and the script's call goes on.
+TEST_F(BindFoundationTest, NilTextsGiveTheFixedResultsOfNullTexts) {
+  InitScript("");
+  auto d = MethodManager::Singleton()->AppDomain();
+  d->Execute("file = '" + (persistent->path() / "kept.txt").string() + "'");
+  struct Case {
+    const char* call;
+    const char* expected;  // tostring of the result
+  } cases[] = {
+      {"StringUtils.IsNumber(nil)", "false"},
+      {"StringUtils.StringToInt(nil)", "-1"},
+      {"StringUtils.StringToLong(nil)", "-1"},
+      {"StringUtils.StringToFloat(nil)", "-1.0"},
+      {"StringUtils.FormatString(nil, 'a', 'b')", ""},
+      {"StringUtils.AddText(nil, 'b')", "b"},
+      {"StringUtils.GetDivideText('1', nil)", "1/"},
+      {"PathUtils.GetFileNameFormURL(nil)", ""},
+      {"PathUtils.GetFileNameFormURL(nil, false)", ""},
+      {"FileUtils.ReadAllText(nil)", ""},
+      {"FileUtils.ReadFileByBytes(nil)", "nil"},
+      {"FileUtils.ReadFileByBytesFromLocal(nil)", "nil"},
+      {"FileUtils.ReadXMLFile(nil)", "nil"},
+      {"FileUtils.FileDelete(nil)", "nil"},
+      {"PathUtils.DirectoryDelete(nil)", "nil"},
+      {"PathUtils.DirectoryDelete(nil, true)", "nil"},
+      {"FileUtils.WriteAllText(file, nil) or FileUtils.ReadAllText(file) .. '|' .. #FileUtils.ReadFileByBytes(file)",
+       "|0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.call);
+    EXPECT_EQ(d->Execute(std::string("return tostring((") + c.call + "))").AsString(), c.expected);
+  }
+  EXPECT_TRUE(log->Containing("error from").empty());  // nil is not unparsable text
+}
+
 }  // namespace

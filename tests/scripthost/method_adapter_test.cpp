@@ -246,15 +246,6 @@ TEST(MethodAdapterTest, ShapesOutsideTheRegistryAreRefusedAtHandOver) {
 
 class MethodAdapterHostTest : public ScriptHostTest {
  protected:
-  // Loads the script through a method manager with the product adapter, as the start-up does.
-  std::shared_ptr<MethodManager> InitProduct(const std::string& lua) {
-    InstallPackaged(scripthost_test::PackScript(lua));
-    auto mm = std::make_shared<MethodManager>(std::make_shared<OrlimetMethodAdapter>(), "Orlimet");
-    ManagerCenter::Singleton().Add(mm);
-    ManagerCenter::Singleton().Add(std::make_shared<GameConfig>("Orlimet"));
-    mm->Init();
-    return mm;
-  }
   void TearDown() override {
     if (auto mm = MethodManager::Singleton()) mm->Clear();
     ScriptHostTest::TearDown();
@@ -265,7 +256,7 @@ class ConversionTest : public MethodAdapterHostTest {
  protected:
   void SetUp() override {
     MethodAdapterHostTest::SetUp();
-    d = InitProduct(R"(
+    d = InitProductScript(R"(
       local Item = class("T.Item", HotFixAbsClass)
       function Item:ctor() self.flag = true end
     )")->AppDomain();
@@ -494,10 +485,10 @@ TEST_F(HandOverTest, ScriptFunctionsHandedToTimerRequestButtonTriggerAndDispatch
   auto dispatcher = GameObject::Create("Dispatcher")->AddComponent<ClientMessageDisPatcher>();
   auto button = GameObject::Create("Button")->AddComponent<UIButtonExtension>();
 
-  auto mm = InitProduct(ReadScript("method_adapter_handover.lua"));
+  auto mm = InitProductScript(ReadScript("method_adapter_handover.lua"));
   auto d = mm->AppDomain();
   // The method manager's own adaptors, and none from the method adapter.
-  EXPECT_EQ(d->CrossBindingAdaptors().size(), 5u);
+  EXPECT_EQ(d->CrossBindingAdaptors().size(), 6u);
   const std::string url = server.Url("/hello");
   d->Class<SceneForScript>("Test.Scene")
       .StaticProperty("url", [url] { return url; })

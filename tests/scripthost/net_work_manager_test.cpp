@@ -107,6 +107,12 @@ TEST_F(NetWorkManagerTest, DiagnosticTextsNameStatusStateErrorAndBody) {
   created.status = 201;
   created.body = "made";
   server.Route("/created", created);
+  // A POST is not redirected: its body would go wherever the answer points.
+  HttpReply moved;
+  moved.status = 307;
+  moved.headers = {{"Location", server.Url("/created")}};
+  moved.body = "moved to http://agent:S3cr@elsewhere.example/x?token=S3cr";
+  server.Route("/moved", moved);
   platform::http::HTTPRequestDefaults defaults;
   defaults.connectTimeout = 500ms;
   HTTPManager::SetRequestDefaults(defaults);
@@ -122,7 +128,10 @@ TEST_F(NetWorkManagerTest, DiagnosticTextsNameStatusStateErrorAndBody) {
   const std::string cutUrl = server.Url("/cut");
   const std::string madeUrl = server.Url("/created");
   const std::string deaf = unanswered.Url("/check");
+  const std::string host = "127.0.0.1:" + std::to_string(server.port());
   Case cases[] = {
+      {"http://agent:S3cr@" + host + "/moved", "Req Error, StatusCode : 307 req.State: FinishedNo Exception",
+       " req is http://***@" + host + "/moved  error  =  moved to http://***@elsewhere.example/x?token=***", ""},
       {missing, "Req Error, StatusCode : 404 req.State: FinishedNo Exception",
        " req is " + missing + "  error  =  no such page", ""},
       {madeUrl, "Req Error, StatusCode : 201 req.State: FinishedNo Exception", " req is " + madeUrl + "  error  =  made",
@@ -146,6 +155,7 @@ TEST_F(NetWorkManagerTest, DiagnosticTextsNameStatusStateErrorAndBody) {
       EXPECT_NE(out.text.find("\n"), std::string::npos);  // the error's message, "\n", its trace
     }
 
+    EXPECT_TRUE(log->Containing("S3cr").empty());
     auto lines = ErrorLines();
     ASSERT_EQ(lines.size(), c.stateLine.empty() ? 1u : 2u);
     EXPECT_NE(lines[0].find(out.text), std::string::npos);
@@ -153,6 +163,7 @@ TEST_F(NetWorkManagerTest, DiagnosticTextsNameStatusStateErrorAndBody) {
       EXPECT_NE(lines[1].find(c.stateLine), std::string::npos) << lines[1];
     }
   }
+  EXPECT_TRUE(server.RequestsFor("/created").size() == 1u);  // only its own request
 }
 
 TEST_F(NetWorkManagerTest, DiagnosticsMaskCredentialsInTheQuery) {
@@ -172,8 +183,9 @@ TEST_F(NetWorkManagerTest, DiagnosticsMaskCredentialsInTheQuery) {
       {"Token=S3cr8t&AK=S3cr9t", "Token=***&AK=***"},
       {"%61k=S3crAt", "%61k=***"},
       {"ak=&token", "ak=***&token"},
-      // Names that merely contain a credential's name are shown as they are.
-      {"monkey=visible&keys=shown&akey=kept", "monkey=visible&keys=shown&akey=kept"},
+      {"access_token=S3crBt&password=S3crCt&uptoken=S3crDt&Authorization=S3crEt&sk=S3crFt",
+       "access_token=***&password=***&uptoken=***&Authorization=***&sk=***"},
+      {"bucket=photos&page=2", "bucket=photos&page=2"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.query);

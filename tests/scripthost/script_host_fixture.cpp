@@ -13,6 +13,7 @@
 #include "scripthost/bindings/bindings.h"
 #include "scripthost/client_app.h"
 #include "scripthost/client_message_dis_patcher.h"
+#include "scripthost/orlimet_method_adapter.h"
 #include "startup/game_config.h"
 
 namespace scripthost_test {
@@ -68,8 +69,8 @@ void ScriptHostTest::InstallDownloaded(const Packed& p) {
   WriteFile(DownloadedPath("Orlimet.bytes.sig"), p.signature);
 }
 
-std::shared_ptr<MethodManager> ScriptHostTest::RegisterManager() {
-  auto mm = std::make_shared<MethodManager>(nullptr, "Orlimet");
+std::shared_ptr<MethodManager> ScriptHostTest::RegisterManager(std::shared_ptr<orlimet::IMethodAdapter> adapter) {
+  auto mm = std::make_shared<MethodManager>(std::move(adapter), "Orlimet");
   ManagerCenter::Singleton().Add(mm);
   if (!GameConfig::Singleton()) ManagerCenter::Singleton().Add(std::make_shared<GameConfig>("Orlimet"));
   return mm;
@@ -78,6 +79,13 @@ std::shared_ptr<MethodManager> ScriptHostTest::RegisterManager() {
 std::shared_ptr<MethodManager> ScriptHostTest::InitScript(const std::string& lua) {
   InstallPackaged(PackScript(lua));
   auto mm = RegisterManager();
+  mm->Init();
+  return mm;
+}
+
+std::shared_ptr<MethodManager> ScriptHostTest::InitProductScript(const std::string& lua) {
+  InstallPackaged(PackScript(lua));
+  auto mm = RegisterManager(std::make_shared<orlimet::OrlimetMethodAdapter>());
   mm->Init();
   return mm;
 }

@@ -32,7 +32,9 @@ class ScriptHostTest : public testing_support::EngineTest {
 
   // Registers a MethodManager, runs Init and returns it (Init errors leave).
   std::shared_ptr<orlimet::MethodManager> InitScript(const std::string& lua);
-  std::shared_ptr<orlimet::MethodManager> RegisterManager();
+  // The same with the product's method adapter and its callback shapes, as the start-up does.
+  std::shared_ptr<orlimet::MethodManager> InitProductScript(const std::string& lua);
+  std::shared_ptr<orlimet::MethodManager> RegisterManager(std::shared_ptr<orlimet::IMethodAdapter> adapter = nullptr);
   platform::script::ScriptValue Global(const std::string& path) const;
 };
 

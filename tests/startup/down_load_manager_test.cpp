@@ -402,14 +402,18 @@ TEST_F(DownLoadManagerTest, DownloaderManagerLogWritesOneEngineLinePerEvent) {
   ok.body = "x";
   server.Route("/ok.bin", ok);
   manager->Init(std::make_shared<DownloaderManagerLog>());
-  const std::string good = server.Url("/ok.bin"), bad = server.Url("/missing.bin");
-  Download(good, "", false);
+  // The lines show each URL without the credentials in its user information.
+  const std::string host = "127.0.0.1:" + std::to_string(server.port());
+  const std::string good = "http://cdn:S3cr@" + host + "/ok.bin", bad = "http://S3cr@" + host + "/missing.bin";
+  const std::string shownGood = "http://***@" + host + "/ok.bin", shownBad = "http://***@" + host + "/missing.bin";
+  EXPECT_EQ(Download(good, "", false).completed, 1);
   Download(bad, "", false);
   std::vector<std::string> lines;
   for (const auto& l : log->lines())
     if (l.condition.rfind("LogDownload", 0) == 0 && l.type == platform::engine::LogType::Log) lines.push_back(l.condition);
-  EXPECT_EQ(lines, (std::vector<std::string>{"LogDownloadStarted: " + good, "LogDownloadComplete: " + good,
-                                             "LogDownloadStarted: " + bad, "LogDownloadFail: " + bad}));
+  EXPECT_EQ(lines, (std::vector<std::string>{"LogDownloadStarted: " + shownGood, "LogDownloadComplete: " + shownGood,
+                                             "LogDownloadStarted: " + shownBad, "LogDownloadFail: " + shownBad}));
+  EXPECT_TRUE(log->Containing("S3cr").empty());
 }
 
 }  // namespace

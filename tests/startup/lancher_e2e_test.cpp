@@ -25,6 +25,9 @@
 #include "startup/shell_registration.h"
 #include "startup/start_scene.h"
 #include "startup/version_upgrade_manager.h"
+#include "widgets/circle_image.h"
+#include "widgets/date_picker.h"
+#include "widgets/ui_button_extension.h"
 #include "shell_fixture.h"
 #include "support/loopback_http_server.h"
 #include "support/resource_list.h"
@@ -304,6 +307,80 @@ TEST_F(LancherFlowTest, CancelOnThePromptLeavesTheApp) {
   player->RunFrame(0.25);
   EXPECT_TRUE(player->HasQuit());
   EXPECT_FALSE(HandedOver());
+}
+
+// The demo product as it ships, its home screen in the scene content of its bundle.
+class DemoContentTest : public LancherFlowTest {
+ protected:
+  void SetUp() override {
+    LancherFlowTest::SetUp();
+    fs::copy(ORLIMET_DEMO_BUNDLE_DIR, packaged->path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    Configure(server.Url(""), "Vesta");
+  }
+  static std::string DemoFile(const std::string& name) {
+    return platform::engine::ReadWholeFile(std::string(ORLIMET_DEMO_BUNDLE_DIR) + "/Orlimet/Android/" + name).value();
+  }
+  bool Logged(const std::string& text) const { return !log->Containing(text).empty(); }
+  Handle<platform::engine::Transform> Home() const {
+    auto home = platform::engine::GameObject::Find("HomeScreen");
+    return home ? home->transform() : Handle<platform::engine::Transform>{};
+  }
+  template <class T>
+  Handle<T> On(const std::string& path) const {
+    auto t = Home()->Find(path);
+    return t ? t->gameObject()->GetComponent<T>() : Handle<T>{};
+  }
+};
+
+// The screen comes up from the packaged bundle, and the button the student taps answers.
+TEST_F(DemoContentTest, TheButtonOfTheLoadedScreenAnswersATapWithThePickedTime) {
+  Configure("http://127.0.0.1:9", "Vesta");
+  Start();
+  ASSERT_TRUE(RunUntil([&] { return Logged("demo: the home screen HomeScreen is up with 4 parts"); }));
+  ASSERT_TRUE(Home());
+  auto picker = On<DatePicker>("DateTime/Picker");
+  ASSERT_TRUE(picker);
+  EXPECT_EQ(picker->Year(), picker->minYear() + picker->column(DatePicker::kYear)->itemCount());
+  auto ring = On<CircleImage>("Ring");
+  ASSERT_TRUE(ring && ring->sprite());
+  EXPECT_EQ(ring->sprite()->texture()->width(), 16);
+  EXPECT_EQ(ring->segements, 48);
+
+  // A finger on the OK button's centre: the event system finds it through the screen's raycaster.
+  auto ok = On<UIButtonExtension>("OK");
+  ASSERT_TRUE(ok);
+  auto events = platform::ui::EventSystem::current();
+  ASSERT_TRUE(events);
+  auto rect = ok->gameObject()->GetComponent<platform::ui::RectTransform>();
+  events->PointerMove(rect->worldRect().center());
+  ASSERT_TRUE(events->pointerOver()) << "nothing under the pointer";
+  EXPECT_EQ(events->pointerOver()->name(), "Text");  // the label, whose press reaches the button
+  EXPECT_FALSE(Logged("demo: OK pressed"));
+  events->PointerDown();
+  events->PointerUp();
+  EXPECT_TRUE(Logged("demo: OK pressed, the picker shows " + picker->GetCurTime()));
+  EXPECT_FALSE(Logged("demo: pressing OK"));  // the demo's own press comes later
+  EXPECT_TRUE(log->Containing("Scene content").empty());
+}
+
+// The same content delivered as a hot-fix: the screen that the packaged bundle lacked is up.
+TEST_F(DemoContentTest, TheScreenDeliveredAsAHotFixIsTheOneThatComesUp) {
+  const fs::path packagedContent = packaged->path() / "Orlimet" / "Android" / "mainui_demo";
+  fs::remove(packagedContent);
+  fs::remove(packaged->path() / "Orlimet" / "Android" / "demo_ring.png");
+  std::vector<File> files = {{"mainui_demo", DemoFile("mainui_demo")}, {"demo_ring.png", DemoFile("demo_ring.png")}};
+  RouteCheck(HotFixAnswer());
+  server.Route(kListPath, HttpReply{.body = ListOf(files)});
+  RouteFiles(files);
+  Start();
+  ASSERT_TRUE(RunUntil([&] { return Shown<HotfixUpdatePanel>(); }));
+  Press(Panel<HotfixUpdatePanel>()->mConfirm);
+  ASSERT_TRUE(RunUntil([&] { return Logged("demo: the home screen HomeScreen is up with 4 parts"); }));
+  EXPECT_EQ(MethodManager::GetResPath("mainui_demo"), (ResourceFolder() / "mainui_demo").string());
+  auto ring = On<CircleImage>("Ring");
+  ASSERT_TRUE(ring && ring->sprite());
+  EXPECT_TRUE(On<UIButtonExtension>("OK"));
+  EXPECT_FALSE(Logged("the home screen could not be loaded"));
 }
 
 }  // namespace

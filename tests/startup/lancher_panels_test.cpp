@@ -38,6 +38,9 @@ TEST_F(LancherPanelsTest, SizePromptShowsMegabytesInTheNumberFormat) {
       {{1048576, 524288}, "1.50MB"},
       {{1}, "0.00MB"},
       {{1048576LL * 1500}, "1,500.00MB"},
+      {{131072}, "0.13MB"},  // 0.125: halves round away from zero
+      {{1048576 + 5242}, "1.00MB"},
+      {{655360}, "0.63MB"},
   };
   auto panel = NewHotfix();
   for (const auto& c : cases) {

@@ -58,9 +58,10 @@ class VersionUpgradeManagerTest : public testing_support::EngineTest {
     EngineTest::TearDown();
   }
 
-  void Configure(const std::string& model) {
+  void Configure(const std::string& model, std::optional<std::string> apiUrl = std::nullopt) {
     WriteFile(packaged->path() / "Orlimet/Config/game.json",
-              R"({"version":"1.2","apiUrl":")" + server.Url("") + R"(","showLogFlag":"false","env":"test","model":")" +
+              R"({"version":"1.2","apiUrl":")" + apiUrl.value_or(server.Url("")) +
+                  R"(","showLogFlag":"false","env":"test","model":")" +
                   model + R"("})");
     ManagerCenter::Singleton().Add(std::make_shared<GameConfig>("Orlimet"));
   }
@@ -132,6 +133,26 @@ TEST_F(VersionUpgradeManagerTest, CheckRequestCarriesTheFixedQueryAndABodyInMemb
     EXPECT_EQ(seen.back().Header("Content-Type").value_or(""), "application/json");
     EXPECT_EQ(seen.back().body, c.body);
   }
+}
+
+// A redirect would re-send the check's body to wherever it points; the check fails instead.
+// Its log lines show the server's address without the credentials it carries.
+TEST_F(VersionUpgradeManagerTest, RedirectedCheckFailsAndItsLinesCarryNoCredentials) {
+  LoopbackHttpServer elsewhere;
+  elsewhere.Route("/student/version/check", HttpReply{});
+  Configure("Vesta", "http://ops:S3cr@127.0.0.1:" + std::to_string(server.port()));
+  LogUtils::showLogFlag = true;
+  HttpReply moved;
+  moved.status = 307;
+  moved.headers = {{"Location", elsewhere.Url("/student/version/check")}};
+  auto m = NewManager();
+  EXPECT_EQ(Check(*m, moved), false);
+  LogUtils::showLogFlag = false;
+  EXPECT_TRUE(elsewhere.Requests().empty());
+  ASSERT_EQ(server.Requests().size(), 1u);
+  EXPECT_FALSE(log->Containing("StatusCode : 307").empty());
+  EXPECT_FALSE(log->Containing("http://***@127.0.0.1:" + std::to_string(server.port())).empty());
+  EXPECT_TRUE(log->Containing("S3cr").empty());
 }
 
 TEST_F(VersionUpgradeManagerTest, AnswersAreUsedOnlyWhenTheyCarryEntries) {

@@ -22,6 +22,13 @@ std::vector<LoggedLine> LogRecorder::Containing(const std::string& text) const {
   return out;
 }
 
+std::vector<std::string> LogRecorder::Conditions(platform::engine::LogType type) const {
+  std::vector<std::string> out;
+  for (const auto& l : lines_)
+    if (l.type == type) out.push_back(l.condition);
+  return out;
+}
+
 TempDir::TempDir() {
   static std::atomic<int> n{0};
   path_ = std::filesystem::temp_directory_path() /

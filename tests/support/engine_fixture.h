@@ -29,6 +29,8 @@ class LogRecorder {
   const std::vector<LoggedLine>& lines() const { return lines_; }
   // Lines whose condition contains text.
   std::vector<LoggedLine> Containing(const std::string& text) const;
+  // The conditions of the lines of one type, in order.
+  std::vector<std::string> Conditions(platform::engine::LogType type) const;
   void Clear() { lines_.clear(); }
 
  private:

@@ -4,15 +4,22 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <climits>
 #include <cstring>
 #include <stdexcept>
+
+#include "support/test_certificate.h"
 
 namespace testing_support {
 
@@ -79,13 +86,126 @@ int MakeListener(int backlog, int* port) {
 
 }  // namespace
 
+struct LoopbackHttpServer::TlsContext {
+  SSL_CTX* ctx = nullptr;
+  ~TlsContext() { SSL_CTX_free(ctx); }
+};
+
+// One accepted connection, plain or TLS, on a non-blocking socket. Every wait also ends
+// when the server stops or the connection idles too long.
+class LoopbackHttpServer::Connection {
+ public:
+  Connection(int fd, SSL* ssl, int stopFd) : fd_(fd), ssl_(ssl), stopFd_(stopFd) {}
+  ~Connection() {
+    if (ssl_) SSL_free(ssl_);
+  }
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  bool Handshake() {
+    if (!ssl_) return true;
+    for (;;) {
+      const int rc = SSL_accept(ssl_);
+      if (rc == 1) return true;
+      if (!WaitFor(SSL_get_error(ssl_, rc))) return false;
+    }
+  }
+
+  // Bytes read (> 0), or 0: closed, stopped, idle or failed.
+  std::size_t Read(char* buffer, std::size_t size) {
+    for (;;) {
+      if (ssl_) {
+        const int n = SSL_read(ssl_, buffer, static_cast<int>(std::min<std::size_t>(size, INT_MAX)));
+        if (n > 0) return static_cast<std::size_t>(n);
+        if (!WaitFor(SSL_get_error(ssl_, n))) return 0;
+        continue;
+      }
+      const ssize_t n = ::recv(fd_, buffer, size, 0);
+      if (n > 0) return static_cast<std::size_t>(n);
+      if (n == 0) return 0;
+      if (errno == EINTR) continue;
+      if ((errno != EAGAIN && errno != EWOULDBLOCK) || !Wait(POLLIN)) return 0;
+    }
+  }
+
+  // Bytes of data written (> 0), or 0 on failure or stop.
+  std::size_t Write(std::string_view data) {
+    for (;;) {
+      if (ssl_) {
+        const int n = SSL_write(ssl_, data.data(), static_cast<int>(std::min<std::size_t>(data.size(), INT_MAX)));
+        if (n > 0) return static_cast<std::size_t>(n);
+        if (!WaitFor(SSL_get_error(ssl_, n))) return 0;
+        continue;
+      }
+      const ssize_t n = ::send(fd_, data.data(), data.size(), MSG_NOSIGNAL);
+      if (n > 0) return static_cast<std::size_t>(n);
+      if (n < 0 && errno == EINTR) continue;
+      if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK) || !Wait(POLLOUT)) return 0;
+    }
+  }
+
+  // Ends the sending side; under TLS the close notice goes first, so that a body that ends
+  // with the connection is not taken for a cut one.
+  void CloseWrite() {
+    while (ssl_) {
+      const int rc = SSL_shutdown(ssl_);
+      if (rc >= 0 || SSL_get_error(ssl_, rc) != SSL_ERROR_WANT_WRITE || !Wait(POLLOUT)) break;
+    }
+    ::shutdown(fd_, SHUT_WR);
+  }
+
+ private:
+  bool WaitFor(int sslError) {
+    if (sslError == SSL_ERROR_WANT_READ) return Wait(POLLIN);
+    if (sslError == SSL_ERROR_WANT_WRITE) return Wait(POLLOUT);
+    return false;
+  }
+
+  bool Wait(short events) const {
+    pollfd fds[2] = {{fd_, events, 0}, {stopFd_, POLLIN, 0}};
+    for (;;) {
+      const int rc = ::poll(fds, 2, kIdleLimitMs);
+      if (rc < 0 && errno == EINTR) continue;
+      if (rc <= 0 || (fds[1].revents & POLLIN)) return false;
+      if (events == POLLOUT && (fds[0].revents & (POLLERR | POLLHUP))) return false;
+      return true;
+    }
+  }
+
+  int fd_;
+  SSL* ssl_;
+  int stopFd_;
+};
+
 std::optional<std::string> RecordedRequest::Header(std::string_view name) const {
   for (const auto& [n, v] : headers)
     if (SameName(n, name)) return v;
   return std::nullopt;
 }
 
-LoopbackHttpServer::LoopbackHttpServer() {
+LoopbackHttpServer::LoopbackHttpServer() { Start(); }
+
+LoopbackHttpServer::LoopbackHttpServer(const TestCertificate& certificate) : tls_(std::make_shared<TlsContext>()) {
+  tls_->ctx = SSL_CTX_new(TLS_server_method());
+  if (!tls_->ctx) throw std::runtime_error("loopback server: no TLS context");
+  const std::string& certPem = certificate.CertificatePem();
+  const std::string& keyPem = certificate.KeyPem();
+  BIO* certBio = BIO_new_mem_buf(certPem.data(), static_cast<int>(certPem.size()));
+  BIO* keyBio = BIO_new_mem_buf(keyPem.data(), static_cast<int>(keyPem.size()));
+  X509* cert = PEM_read_bio_X509(certBio, nullptr, nullptr, nullptr);
+  EVP_PKEY* key = PEM_read_bio_PrivateKey(keyBio, nullptr, nullptr, nullptr);
+  const bool ok = cert && key && SSL_CTX_use_certificate(tls_->ctx, cert) == 1 &&
+                  SSL_CTX_use_PrivateKey(tls_->ctx, key) == 1;
+  X509_free(cert);
+  EVP_PKEY_free(key);
+  BIO_free(certBio);
+  BIO_free(keyBio);
+  if (!ok) throw std::runtime_error("loopback server: the certificate does not load");
+  SSL_CTX_set_mode(tls_->ctx, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+  Start();
+}
+
+void LoopbackHttpServer::Start() {
   HttpReply notFound;
   notFound.status = 404;
   notFound.body = "not found";
@@ -123,7 +243,7 @@ void LoopbackHttpServer::Stop() {
 }
 
 std::string LoopbackHttpServer::Url(std::string_view pathAndQuery) const {
-  return "http://127.0.0.1:" + std::to_string(port_) + std::string(pathAndQuery);
+  return std::string(tls_ ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_) + std::string(pathAndQuery);
 }
 
 void LoopbackHttpServer::Route(const std::string& path, HttpReply reply) {
@@ -177,43 +297,33 @@ void LoopbackHttpServer::AcceptLoop() {
       return;
     }
     connections_.emplace_back([this, fd] {
-      Serve(fd);
+      // A TLS write to a peer that has gone raises SIGPIPE; on this thread it stays blocked.
+      sigset_t pipe;
+      sigemptyset(&pipe);
+      sigaddset(&pipe, SIGPIPE);
+      pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+      {
+        SSL* ssl = tls_ ? SSL_new(tls_->ctx) : nullptr;
+        if (ssl) SSL_set_fd(ssl, fd);
+        Connection conn(fd, ssl, stopPipe_[0]);
+        if (!tls_ || ssl) {
+          if (conn.Handshake()) Serve(conn);
+        }
+      }
       ::close(fd);
     });
   }
 }
 
-// Waits until fd can be read; false when the server stops or the connection idles too long.
-bool LoopbackHttpServer::WaitReadable(int fd) const {
-  pollfd fds[2] = {{fd, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
-  for (;;) {
-    int rc = ::poll(fds, 2, kIdleLimitMs);
-    if (rc < 0 && errno == EINTR) continue;
-    if (rc <= 0) return false;
-    if (fds[1].revents & POLLIN) return false;
-    return true;
-  }
-}
-
-bool LoopbackHttpServer::SendAll(int fd, std::string_view data, const HttpReply* pace) {
+bool LoopbackHttpServer::SendAll(Connection& conn, std::string_view data, const HttpReply* pace) {
   const std::size_t piece = pace && pace->paceBytes > 0 ? pace->paceBytes : data.size();
   while (!data.empty()) {
     std::string_view chunk = data.substr(0, piece);
     while (!chunk.empty()) {
-      ssize_t n = ::send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL);
-      if (n > 0) {
-        chunk.remove_prefix(static_cast<std::size_t>(n));
-        data.remove_prefix(static_cast<std::size_t>(n));
-        continue;
-      }
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-        pollfd fds[2] = {{fd, POLLOUT, 0}, {stopPipe_[0], POLLIN, 0}};
-        int rc = ::poll(fds, 2, kIdleLimitMs);
-        if (rc <= 0 || (fds[1].revents & POLLIN) || (fds[0].revents & (POLLERR | POLLHUP))) return false;
-        continue;
-      }
-      return false;
+      const std::size_t n = conn.Write(chunk);
+      if (n == 0) return false;
+      chunk.remove_prefix(n);
+      data.remove_prefix(n);
     }
     if (pace && pace->paceBytes > 0 && pace->pacePause.count() > 0 && !data.empty()) {
       pollfd stop = {stopPipe_[0], POLLIN, 0};
@@ -223,24 +333,13 @@ bool LoopbackHttpServer::SendAll(int fd, std::string_view data, const HttpReply*
   return true;
 }
 
-void LoopbackHttpServer::Serve(int fd) {
+void LoopbackHttpServer::Serve(Connection& conn) {
   std::string buffer;
   char chunk[65536];
   auto readMore = [&]() -> bool {
-    for (;;) {
-      ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-      if (n > 0) {
-        buffer.append(chunk, static_cast<std::size_t>(n));
-        return true;
-      }
-      if (n == 0) return false;
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN || errno == EWOULDBLOCK) {
-        if (!WaitReadable(fd)) return false;
-        continue;
-      }
-      return false;
-    }
+    const std::size_t n = conn.Read(chunk, sizeof chunk);
+    buffer.append(chunk, n);
+    return n > 0;
   };
 
   for (;;) {
@@ -358,10 +457,10 @@ void LoopbackHttpServer::Serve(int fd) {
     out += "\r\n";
     std::string_view sent = method == "HEAD" ? std::string_view{} : body;
     if (reply->cutAfter) sent = sent.substr(0, std::min(sent.size(), *reply->cutAfter));
-    if (!SendAll(fd, out, nullptr)) return;
-    if (!SendAll(fd, sent, reply.get())) return;
+    if (!SendAll(conn, out, nullptr)) return;
+    if (!SendAll(conn, sent, reply.get())) return;
     if (closeAfter) {
-      ::shutdown(fd, SHUT_WR);
+      conn.CloseWrite();
       return;
     }
   }

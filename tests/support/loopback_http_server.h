@@ -67,15 +67,20 @@ struct RecordedRequest {
   std::optional<std::string> Header(std::string_view name) const;
 };
 
+class TestCertificate;
+
 class LoopbackHttpServer {
  public:
   LoopbackHttpServer();
+  // The same over TLS with the given certificate (https).
+  explicit LoopbackHttpServer(const TestCertificate& certificate);
   ~LoopbackHttpServer();
   LoopbackHttpServer(const LoopbackHttpServer&) = delete;
   LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
 
   int port() const { return port_; }
-  // "http://127.0.0.1:<port>" followed by pathAndQuery (which starts with "/").
+  // "http://127.0.0.1:<port>" (or "https://...") followed by pathAndQuery (which starts
+  // with "/").
   std::string Url(std::string_view pathAndQuery) const;
 
   // The reply for requests whose path (without query) is exactly path; replaces an earlier one.
@@ -92,12 +97,15 @@ class LoopbackHttpServer {
   void Stop();
 
  private:
+  class Connection;
+  void Start();
   void AcceptLoop();
-  void Serve(int fd);
-  bool SendAll(int fd, std::string_view data, const HttpReply* pace);
-  bool WaitReadable(int fd) const;
+  void Serve(Connection& conn);
+  bool SendAll(Connection& conn, std::string_view data, const HttpReply* pace);
   std::shared_ptr<const HttpReply> ReplyFor(const std::string& path) const;
 
+  struct TlsContext;
+  std::shared_ptr<TlsContext> tls_;  // none: plain HTTP
   int listenFd_ = -1;
   int stopPipe_[2] = {-1, -1};
   int port_ = 0;

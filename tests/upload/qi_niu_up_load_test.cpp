@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/engine/wall_clock.h"
+#include "platform/http/http_manager.h"
 #include "platform/json/json.h"
 #include "upload/base64.h"
 #include "upload/qi_niu_up_load.h"
@@ -155,6 +156,28 @@ TEST_F(QiNiuUpLoadTest, EveryFailureEndsInFailedActionAndNeverInCallBack) {
     EXPECT_EQ(out.failures, 1) << c.what;
   }
   EXPECT_FALSE(AnyLineContains(kSecret));
+}
+
+// Both requests go over verified TLS: an upload host with a certificate nobody trusts, or a
+// zone-query host whose certificate is no longer trusted, ends in failedAction, and no
+// request reaches either.
+TEST_F(QiNiuUpLoadTest, UntrustedCertificatesEndInFailedAction) {
+  testing_support::TestCertificate strangers;
+  testing_support::LoopbackHttpServer untrustedHost(strangers);
+  untrustedHost.Route("/", testing_support::HttpReply{});
+  RouteZone(upload_test::ZoneReply("[\"127.0.0.1:" + std::to_string(untrustedHost.port()) + "\"]", "iovip.example"));
+  Outcome out = UpLoadAndWait("AK", "a.txt", "photos", "data");
+  EXPECT_EQ(out.failures, 1);
+  EXPECT_EQ(server.RequestsFor("/v2/query").size(), 1u);  // the trusted zone query went through
+  EXPECT_TRUE(untrustedHost.Requests().empty());
+
+  ZoneHelper::ClearCacheForTests();
+  platform::http::HTTPManager::SetExtraTrustedCaFile(std::nullopt);
+  out = UpLoadAndWait("AK", "a.txt", "photos", "data");
+  EXPECT_EQ(out.successes, 0);
+  EXPECT_EQ(out.failures, 1);
+  EXPECT_EQ(server.RequestsFor("/v2/query").size(), 1u);
+  EXPECT_TRUE(AnyLineContains("ZoneHelper Error!"));
 }
 
 TEST_F(QiNiuUpLoadTest, ATokenThatDoesNotReadBackFailsAtOnce) {

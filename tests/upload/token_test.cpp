@@ -114,17 +114,6 @@ TEST_F(PinnedClock, PolicyWithoutDeadlineGetsOneAnHourAhead) {
   EXPECT_EQ(set.deadline(), UnixTimestamp::GetUnixTimestamp(10));
 }
 
-TEST_F(PinnedClock, DeadlineKeepsTheLow32Bits) {
-  // 2100-01-01: past the signed 32-bit range.
-  platform::engine::WallClock::SetForTests(std::chrono::system_clock::time_point(std::chrono::seconds(4102444800)));
-  PutPolicy p;
-  p.SetExpires(3600);
-  const std::int64_t full = UnixTimestamp::GetUnixTimestamp(3600);
-  ASSERT_GT(full, INT32_MAX);
-  EXPECT_EQ(p.deadline(), full - (std::int64_t{1} << 32));
-  EXPECT_LT(p.deadline(), 0);
-}
-
 std::string TokenOf(const std::string& accessKey, const std::optional<std::string>& scope) {
   PutPolicy p;
   p.scope = scope;

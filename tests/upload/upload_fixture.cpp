@@ -79,7 +79,8 @@ void UploadTest::SetUp() {
   platform::http::HTTPManager::ResetForTests();
   platform::http::HTTPManager::RegisterFrameService(*player);
   orlimet::Skyvault::ZoneHelper::ClearCacheForTests();
-  orlimet::Skyvault::Endpoints::SetForTests("http://", "127.0.0.1:" + std::to_string(server.port()));
+  platform::http::HTTPManager::SetExtraTrustedCaFile(certificate.CaFile().string());
+  orlimet::Skyvault::Endpoints::SetForTests("127.0.0.1:" + std::to_string(server.port()));
 }
 
 void UploadTest::TearDown() {

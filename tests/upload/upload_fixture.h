@@ -1,12 +1,14 @@
 #pragma once
-// A player with the HTTP client as its frame service, a loopback server standing in for the
-// storage vendor (zone query and upload hosts), an empty zone cache and the shell's log lines.
+// A player with the HTTP client as its frame service, a loopback TLS server standing in for
+// the storage vendor (zone query and upload hosts; its certificate trusted as an extra CA),
+// an empty zone cache and the shell's log lines.
 
 #include <string>
 #include <vector>
 
 #include "support/engine_fixture.h"
 #include "support/loopback_http_server.h"
+#include "support/test_certificate.h"
 
 namespace upload_test {
 
@@ -48,7 +50,8 @@ class UploadTest : public testing_support::EngineTest {
   std::vector<std::string> Lines() const;
   bool AnyLineContains(const std::string& text) const;
 
-  testing_support::LoopbackHttpServer server;
+  testing_support::TestCertificate certificate;
+  testing_support::LoopbackHttpServer server{certificate};
 };
 
 }  // namespace upload_test

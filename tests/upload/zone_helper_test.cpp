@@ -128,8 +128,8 @@ TEST_F(ZoneHelperTest, UnusableRepliesCacheNothingAndKeepTheKeyOutOfTheLog) {
   log->Clear();
   RouteZone("gone", 404);
   QueryAndWait(secretAk, "photos");
-  EXPECT_TRUE(AnyLineContains("Req Error, StatusCode : 404 req.State: FinishedNo Exception req is http://127.0.0.1:" +
-                              std::to_string(server.port()) + "/v2/query?ak=***&bucket=photos  error  =  gone"));
+  EXPECT_TRUE(AnyLineContains("Req Error, StatusCode : 404 req.State: FinishedNo Exception req is " +
+                              server.Url("/v2/query?ak=***&bucket=photos") + "  error  =  gone"));
 }
 
 TEST_F(ZoneHelperTest, MissingAcceleratedHostsStillMakeAZone) {

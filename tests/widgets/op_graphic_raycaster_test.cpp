@@ -100,6 +100,20 @@ TEST_F(OpGraphicRaycasterTest, OnlyTheTwoTopMostHitGraphicsAreReportedTopMostFir
   EXPECT_EQ(results[0].screenPosition, (Vector2{640, 360}));
 }
 
+// Whatever order the graphics register in, the two deepest are kept: registered in drawing
+// order each new top pushes the old one down to second; in reverse order the later ones
+// only compete for second.
+TEST_F(OpGraphicRaycasterTest, TheTwoTopMostAreKeptWhateverTheRegistrationOrder) {
+  const std::vector<std::vector<int>> orders = {{0, 1, 2}, {2, 1, 0}, {1, 0, 2}, {0, 2, 1}};
+  for (const auto& order : orders) {
+    std::vector<Handle<GameObject>> drawn = {Element("bottom"), Element("middle"), Element("top")};
+    for (int i : order) drawn[i]->AddComponent<Image>();
+    auto results = Cast();
+    EXPECT_EQ(Names(results), (std::vector<std::string>{"top", "middle"})) << order[0] << order[1] << order[2];
+    for (auto& go : drawn) Object::DestroyImmediate(go);
+  }
+}
+
 TEST_F(OpGraphicRaycasterTest, GraphicsThatAreNotTargetsCulledOrNotDrawnAreNeverReported) {
   auto target = Element("target")->AddComponent<Image>();
   struct Case {

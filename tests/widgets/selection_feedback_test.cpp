@@ -285,4 +285,18 @@ TEST_F(ButtonTransitionGraphicTest, WhileNotInteractablePressesDoNothing) {
 
 TEST_F(ButtonTransitionGraphicTest, WithoutGraphicsItRemovesItself) { EXPECT_FALSE(Make({})); }
 
+TEST_F(ButtonTransitionGraphicTest, WithoutASelectablePressesAndSwitchesLeaveTheGraphicsAsTheyAre) {
+  face->SetActive(false);
+  auto t = face->AddComponent<ButtonTransitionGraphic>();
+  t->targetGraphics = {{first, {}, {}, {}}};
+  face->SetActive(true);
+  const Color before = Tint(first);
+  ASSERT_EQ(before.a, 1);
+  Press();
+  EXPECT_EQ(Tint(first), before);
+  ui->events->PointerUp();
+  t->SetInteractable(false);
+  EXPECT_EQ(Tint(first), before);
+}
+
 }  // namespace

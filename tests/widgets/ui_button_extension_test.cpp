@@ -180,6 +180,21 @@ TEST_F(ButtonExtensionTest, SwitchingTheButtonOffEndsAHoldWithoutALongClick) {
   EXPECT_EQ(raised, (std::vector<std::string>{"enter@0", "down@0"}));
 }
 
+// Frames are 0.25 s. The first press is released and a second one begins in the same frame,
+// before the first press's routine has seen the release: that routine ends there, and only
+// the second press's hold counts.
+TEST_F(ButtonExtensionTest, ANewPressInTheFrameOfARelease) {
+  events->PointerMoveOnto(go);
+  events->PointerDown();
+  Frames(4);
+  events->PointerUp();
+  events->PointerDown();
+  Frames(7);
+  events->PointerUp();
+  EXPECT_EQ(raised, (std::vector<std::string>{"enter@0", "down@0", "up@1", "click@1", "down@1", "long@2.75", "up@2.75",
+                                              "click@2.75"}));
+}
+
 TEST_F(ButtonExtensionTest, SubmitClicksAndReturnsToTheCurrentStateAfterTheFade) {
   events->SetSelectedGameObject(go);
   ASSERT_EQ(Tint(), button->colors().selectedColor);

@@ -6,6 +6,7 @@
 
 #include "platform/engine/log.h"
 #include "platform/engine/player.h"
+#include "platform/engine/transform.h"
 
 namespace platform::engine {
 
@@ -47,6 +48,11 @@ void Object::DontDestroyOnLoad(const Handle<Object>& object) {
 // ---- Component ----
 
 std::string Component::TypeName() const { return TextTypeName(typeid(*this)); }
+
+Handle<Transform> Component::transform() const {
+  auto go = gameObject_.Lock();
+  return go ? go->transform() : Handle<Transform>{};
+}
 
 const std::string& Component::name() const {
   static const std::string empty;
@@ -173,6 +179,13 @@ Handle<GameObject> GameObject::root() const {
   return Handle<GameObject>(cur);
 }
 
+Handle<Transform> GameObject::transform() {
+  if (IsDestroyed()) return {};
+  if (!transform_)
+    transform_ = std::make_shared<Transform>(Handle<GameObject>(std::static_pointer_cast<GameObject>(shared_from_this())));
+  return Handle<Transform>(transform_);
+}
+
 bool GameObject::keptAcrossLoads() const {
   auto r = root().Lock();
   return r && r->dontDestroyOnLoad_;
@@ -231,6 +244,7 @@ void Scene::DestroyGameObject(const std::shared_ptr<GameObject>& go) {
   for (const auto& w : std::vector<std::weak_ptr<GameObject>>(go->children_))
     if (auto child = w.lock()) DestroyGameObject(child);
   go->destroyed_ = true;
+  if (go->transform_) go->transform_->destroyed_ = true;
   if (auto p = go->parent_.Lock())
     std::erase_if(p->children_, [&](const std::weak_ptr<GameObject>& w) {
       auto s = w.lock();

@@ -15,6 +15,7 @@ namespace platform::engine {
 
 class GameObject;
 class Component;
+class Transform;
 class Scene;
 class Player;
 
@@ -75,6 +76,8 @@ class Component : public Object {
   virtual std::string TypeName() const;
 
   Handle<GameObject> gameObject() const { return gameObject_; }
+  // The transform of this component's scene object.
+  Handle<Transform> transform() const;
   const std::string& name() const;
   bool enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
@@ -127,6 +130,8 @@ class GameObject : public Object {
   std::vector<Handle<GameObject>> children() const;
   Handle<GameObject> root() const;
   bool keptAcrossLoads() const;
+  // This object's transform, made on first use; it reads as destroyed with the object.
+  Handle<Transform> transform();
 
   template <class T, class... Args>
   Handle<T> AddComponent(Args&&... args) {
@@ -172,6 +177,7 @@ class GameObject : public Object {
   Handle<GameObject> parent_;
   std::vector<std::weak_ptr<GameObject>> children_;
   std::vector<std::shared_ptr<Component>> components_;
+  std::shared_ptr<Transform> transform_;
   Scene* scene_ = nullptr;
 };
 

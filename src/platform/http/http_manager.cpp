@@ -1,6 +1,9 @@
 #include "platform/http/http_manager.h"
 
 #include <curl/curl.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 
 #include <algorithm>
 #include <charconv>
@@ -16,6 +19,8 @@
 namespace platform::http {
 
 namespace {
+
+constexpr long kMaxRedirects = 5;
 
 std::string Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -43,6 +48,7 @@ struct IoTransfer {
 
   bool wantStreaming = false;
   std::size_t fragmentSize = 4096;
+  std::string extraCaFile;
 
   // Head of the response being received (redirects and interim responses replace it).
   int status = 0;
@@ -68,6 +74,7 @@ class Core {
   // Settings, any thread.
   std::mutex settingsMutex;
   std::optional<HTTPProxy> proxy;
+  std::optional<std::string> extraCaFile;
   HTTPRequestDefaults defaults;
 
   // Any thread.
@@ -314,6 +321,17 @@ void Core::Loop() {
   for (auto& [easy, t] : active) curl_multi_remove_handle(multi_, easy);
 }
 
+// Runs once the system's certificates are in the TLS context: adds the extra ones.
+CURLcode AddExtraTrustedCa(CURL*, void* sslContext, void* user) {
+  const auto& path = static_cast<IoTransfer*>(user)->extraCaFile;
+  X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
+  if (store == nullptr || X509_STORE_load_file(store, path.c_str()) != 1) {
+    ERR_clear_error();
+    return CURLE_SSL_CACERT_BADFILE;
+  }
+  return CURLE_OK;
+}
+
 // --- main thread ------------------------------------------------------------------------
 
 std::string EscapeForm(CURL* easy, const std::string& text) {
@@ -344,17 +362,32 @@ void HTTPManager::Submit(const std::shared_ptr<HTTPRequest>& request) {
     std::lock_guard lock(core.settingsMutex);
     proxy = core.proxy;
     defaults = core.defaults;
+    if (core.extraCaFile) t->extraCaFile = *core.extraCaFile;
   }
 
   Check(curl_easy_setopt(e, CURLOPT_URL, r.uri_.TransportUri().c_str()));
   Check(curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https"));
-  Check(curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"));
-  Check(curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L));
-  Check(curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L));
+  // Redirects: only a GET follows them (another method would re-send its body to wherever
+  // the answer points), never from https down to http, and only a few hops. Any other
+  // request gets the redirect itself as its response.
+  if (r.method_ == HTTPMethods::Get) {
+    Check(curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L));
+    Check(curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects));
+    Check(curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, r.uri_.Scheme() == "https" ? "https" : "http,https"));
+  } else {
+    Check(curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L));
+  }
   Check(curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L));
   Check(curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L));
   Check(curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L));
   Check(curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer));
+  if (!t->extraCaFile.empty()) {
+    // The added certificates go into this transfer's own store: the client's shared cache of
+    // the system store is left alone, so later requests do not inherit them.
+    Check(curl_easy_setopt(e, CURLOPT_CA_CACHE_TIMEOUT, 0L));
+    Check(curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &AddExtraTrustedCa));
+    Check(curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, t.get()));
+  }
 #ifdef CURL_MAX_READ_SIZE
   Check(curl_easy_setopt(e, CURLOPT_BUFFERSIZE, static_cast<long>(CURL_MAX_READ_SIZE)));
 #endif
@@ -585,6 +618,12 @@ std::optional<HTTPProxy> HTTPManager::GetProxy() {
   return core.proxy;
 }
 
+void HTTPManager::SetExtraTrustedCaFile(std::optional<std::string> path) {
+  Core& core = TheCore();
+  std::lock_guard lock(core.settingsMutex);
+  core.extraCaFile = path && !path->empty() ? std::move(path) : std::nullopt;
+}
+
 void HTTPManager::SetRequestDefaults(const HTTPRequestDefaults& defaults) {
   Core& core = TheCore();
   std::lock_guard lock(core.settingsMutex);
@@ -630,6 +669,7 @@ void HTTPManager::ResetForTests() {
   core.ClearReady();
   std::lock_guard lock(core.settingsMutex);
   core.proxy.reset();
+  core.extraCaFile.reset();
   core.defaults = HTTPRequestDefaults{};
 }
 

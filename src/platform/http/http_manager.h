@@ -43,6 +43,10 @@ class HTTPManager {
   static void SetProxy(std::optional<HTTPProxy> proxy);
   static std::optional<HTTPProxy> GetProxy();
 
+  // A file of PEM certificates trusted for TLS in addition to the system's (a private CA, a
+  // test server); nullopt: the system's only. Verification itself always stays on.
+  static void SetExtraTrustedCaFile(std::optional<std::string> path);
+
   static void SetRequestDefaults(const HTTPRequestDefaults& defaults);
   static HTTPRequestDefaults GetRequestDefaults();
 
@@ -59,8 +63,8 @@ class HTTPManager {
   static std::int64_t BodyBytesReceived();
   // Aborts every request; their completions come in the next Dispatch.
   static void AbortAll();
-  // Aborts every request and forgets it without a completion, resets the proxy and the
-  // defaults: a test starts from a quiet client.
+  // Aborts every request and forgets it without a completion, resets the proxy, the extra
+  // trusted CA file and the defaults: a test starts from a quiet client.
   static void ResetForTests();
 
  private:

@@ -1278,6 +1278,12 @@ class ClassBinder {
     detail::AddOverload(L_, cls_, detail::MemberKind::Setter, name, detail::MakeOverload(detail::Callable<T>(setter), true));
     return *this;
   }
+  // Script: obj.name = v writes; reading it is an error, as for a name that is not bound.
+  template <class S>
+  ClassBinder& WriteOnlyProperty(std::string_view name, S setter) {
+    detail::AddOverload(L_, cls_, detail::MemberKind::Setter, name, detail::MakeOverload(detail::Callable<T>(setter), true));
+    return *this;
+  }
   // Script: Name.name reads, Name.name = v writes (only with a setter).
   template <class G>
   ClassBinder& StaticProperty(std::string_view name, G getter) {

@@ -1,5 +1,6 @@
 #include "platform/text/uri.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 
@@ -291,6 +292,95 @@ std::string UnescapeDataString(std::string_view text) {
       }
     }
   }
+  return out;
+}
+
+namespace {
+
+bool NamesCredential(std::string_view escapedName) {
+  static constexpr std::string_view kParts[] = {"token", "key", "secret", "pass", "pwd", "sign", "auth", "credential"};
+  static constexpr std::string_view kWhole[] = {"ak", "sk", "sig"};
+  std::string name = UnescapeDataString(escapedName);
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (auto part : kParts)
+    if (name.find(part) != std::string::npos) return true;
+  for (auto whole : kWhole)
+    if (name == whole) return true;
+  return false;
+}
+
+// Appends the "&"-separated parameters of params with credential values masked.
+void AppendMaskedParams(std::string& out, std::string_view params) {
+  for (;;) {
+    const std::size_t amp = params.find('&');
+    const std::string_view param = params.substr(0, amp);
+    const std::size_t eq = param.find('=');
+    if (eq != std::string_view::npos && NamesCredential(param.substr(0, eq))) {
+      out.append(param.substr(0, eq + 1)).append("***");
+    } else {
+      out.append(param);
+    }
+    if (amp == std::string_view::npos) return;
+    out.push_back('&');
+    params.remove_prefix(amp + 1);
+  }
+}
+
+// One URL: user-info and credential values masked.
+void AppendMaskedUrl(std::string& out, std::string_view url) {
+  std::size_t at = 0;
+  if (const std::size_t scheme = url.find("://"); scheme != std::string_view::npos) {
+    const std::size_t authority = scheme + 3;
+    const std::size_t authorityEnd = std::min(url.find_first_of("/?#", authority), url.size());
+    const std::size_t userEnd = url.substr(0, authorityEnd).rfind('@');
+    if (userEnd != std::string_view::npos && userEnd >= authority) {
+      out.append(url.substr(0, authority)).append("***");
+      at = userEnd;
+    }
+  }
+  const std::size_t query = url.find_first_of("?#", at);
+  out.append(url.substr(at, query == std::string_view::npos ? std::string_view::npos : query - at));
+  if (query == std::string_view::npos) return;
+  const std::size_t fragment = url.find('#', query);
+  if (url[query] == '?') {
+    out.push_back('?');
+    AppendMaskedParams(out, url.substr(query + 1, fragment == std::string_view::npos ? std::string_view::npos
+                                                                                      : fragment - query - 1));
+  }
+  if (fragment != std::string_view::npos) {
+    out.push_back('#');
+    AppendMaskedParams(out, url.substr(fragment + 1));
+  }
+}
+
+bool IsSchemeChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+}
+
+}  // namespace
+
+std::string MaskUrl(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t mark = text.find("://");
+  if (mark == std::string_view::npos) {
+    AppendMaskedUrl(out, text);  // a relative reference or a bare query
+    return out;
+  }
+  // Every absolute URL in the text: from its scheme to the first space, quote or angle
+  // bracket, so that URLs inside a JSON or HTML text are found too.
+  std::size_t done = 0;
+  while (mark != std::string_view::npos) {
+    std::size_t start = mark;
+    while (start > done && IsSchemeChar(text[start - 1])) --start;
+    std::size_t end = text.find_first_of(" \t\r\n\"'<>", mark);
+    if (end == std::string_view::npos) end = text.size();
+    out.append(text.substr(done, start - done));
+    AppendMaskedUrl(out, text.substr(start, end - start));
+    done = end;
+    mark = text.find("://", done);
+  }
+  out.append(text.substr(done));
   return out;
 }
 

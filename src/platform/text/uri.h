@@ -40,4 +40,12 @@ std::string UnescapeDataString(std::string_view text);
 // non-ASCII, ...) becomes %XX.
 std::string EscapeUriString(std::string_view text);
 
+// The form of a URL, or of any text holding URLs (an answer, a message), that may reach a
+// log line or the terminal: in every URL the user information reads "***", and so does the
+// value of every query or fragment parameter whose name (unescaped, any letter case) names a
+// credential: it contains "token", "key", "secret", "pass", "pwd", "sign", "auth" or
+// "credential", or is "ak", "sk" or "sig". A text without "://" is taken as one relative
+// URL. Everything else stays as it was.
+std::string MaskUrl(std::string_view text);
+
 }  // namespace platform::text

@@ -66,13 +66,13 @@ void Graphic::OnDisable() {
   StopCoroutine(colorFade_);
 }
 
-int Graphic::depth() const {
-  if (!IsActive()) return -1;
-  auto canvas = this->canvas().Lock();
-  if (!canvas) return -1;
-  auto canvasObject = canvas->gameObject().Lock();
+namespace {
+
+// Visits the graphics that canvas draws, in drawing order with their index, until visit
+// returns true.
+void VisitDrawOrder(const Canvas& canvas, const std::function<bool(const Graphic&, int)>& visit) {
+  auto canvasObject = canvas.gameObject().Lock();
   int index = 0;
-  int found = -1;
   auto walk = [&](auto& self, const std::shared_ptr<engine::GameObject>& g) -> bool {
     if (!g || !g->activeInHierarchy()) return false;
     // A nested canvas draws its own graphics.
@@ -81,10 +81,7 @@ int Graphic::depth() const {
         if (c->enabled()) return false;
     for (auto& gr : g->GetComponents<Graphic>()) {
       if (!gr->IsActive()) continue;
-      if (gr.Get() == this) {
-        found = index;
-        return true;
-      }
+      if (visit(*gr.Get(), index)) return true;
       ++index;
     }
     for (auto& child : g->children())
@@ -92,7 +89,33 @@ int Graphic::depth() const {
     return false;
   };
   walk(walk, canvasObject);
+}
+
+}  // namespace
+
+int Graphic::depth() const {
+  if (!IsActive()) return -1;
+  auto canvas = this->canvas().Lock();
+  if (!canvas) return -1;
+  int found = -1;
+  VisitDrawOrder(*canvas, [&](const Graphic& g, int index) {
+    if (&g != this) return false;
+    found = index;
+    return true;
+  });
   return found;
+}
+
+CanvasDepths::CanvasDepths(const Canvas& canvas) {
+  VisitDrawOrder(canvas, [this](const Graphic& g, int index) {
+    depths_.emplace(&g, index);
+    return false;
+  });
+}
+
+int CanvasDepths::Of(const Graphic& graphic) const {
+  auto it = depths_.find(&graphic);
+  return it == depths_.end() ? -1 : it->second;
 }
 
 bool Graphic::Raycast(Vector2) const { return IsActive() && GroupsAllowRaycasts(gameObject()); }

@@ -1,7 +1,9 @@
 #pragma once
 // Graphics: the visible UI elements, with a colour, a pointer-hit flag and a draw state.
 
+#include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/math_types.h"
@@ -110,6 +112,18 @@ class Graphic : public UIBehaviour {
   bool materialDirty_ = false;
   std::shared_ptr<Material> material_;
   Mesh mesh_;
+};
+
+// The depth() of every graphic that one canvas draws, found in one walk of its tree: for a
+// caller that needs the depths of many graphics (a raycast over the whole canvas).
+class CanvasDepths {
+ public:
+  explicit CanvasDepths(const Canvas& canvas);
+  // -1 for a graphic that the canvas does not draw.
+  int Of(const Graphic& graphic) const;
+
+ private:
+  std::unordered_map<const Graphic*, int> depths_;
 };
 
 // A graphic that a mask could clip. There are no masks in this UI; the class names the base

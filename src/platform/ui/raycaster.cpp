@@ -44,10 +44,11 @@ std::vector<Handle<Graphic>> GraphicRaycaster::GraphicsAt(const Canvas& canvas, 
     int depth;
   };
   std::vector<Hit> hits;
+  const CanvasDepths depths(canvas);
   for (const auto& h : GraphicRegistry::GraphicsForCanvas(canvas)) {
     auto g = h.Lock();
     if (!g || !g->raycastTarget() || g->canvasRenderer().cull) continue;
-    int depth = g->depth();
+    int depth = depths.Of(*g);
     if (depth == -1) continue;
     auto rt = g->rectTransform().Lock();
     if (!rt || !rt->RectangleContainsScreenPoint(screenPoint)) continue;

@@ -30,6 +30,12 @@ std::optional<std::string> OptionalText(const TextOf& t) {
   return t.isNull ? std::nullopt : std::optional<std::string>(t.text);
 }
 
+// A text parameter that the script may leave nil (a field its JSON answer lacks). The members
+// below take nil as a null text: like the empty text where null and empty give the same fixed
+// result, and as "no such file or folder" for the readers and removers.
+using NullableText = std::optional<std::string_view>;
+std::string_view OrEmpty(const NullableText& s) { return s.value_or(std::string_view{}); }
+
 void BindLogging(ScriptDomain& d) {
   // The script's calls with one argument are redirected (they carry the script's stack
   // trace); these bindings serve where no redirection is installed.
@@ -48,21 +54,22 @@ void BindStrings(ScriptDomain& d) {
                         for (const auto& p : parts.items) items.push_back(OptionalText(p));
                         return StringUtils::LinkText(items);
                       })
-      .StaticFunction("AddText", [](std::string_view a, std::string_view b) { return StringUtils::AddText(a, b); })
+      .StaticFunction("AddText",
+                      [](NullableText a, NullableText b) { return StringUtils::AddText(OrEmpty(a), OrEmpty(b)); })
       .StaticFunction("FormatString",
-                      [](std::string_view target, VarArgs<TextOf> params) {
+                      [](NullableText target, VarArgs<TextOf> params) {
                         std::vector<std::optional<std::string>> items;
                         for (const auto& p : params.items) items.push_back(OptionalText(p));
-                        return StringUtils::FormatString(target, items);
+                        return StringUtils::FormatString(OrEmpty(target), items);
                       })
       .StaticFunction("GetDivideText",
-                      [](std::string_view cur, std::string_view max) { return StringUtils::GetDivideText(cur, max); })
+                      [](NullableText cur, NullableText max) { return StringUtils::GetDivideText(OrEmpty(cur), OrEmpty(max)); })
       .StaticFunction("GetBracketsText", [](int cur, int max) { return StringUtils::GetBracketsText(cur, max); })
-      .StaticFunction("IsNumber", [](std::string_view s) { return StringUtils::IsNumber(s); })
+      .StaticFunction("IsNumber", [](NullableText s) { return StringUtils::IsNumber(OrEmpty(s)); })
       .StaticFunction("TransformString", [](std::string_view s) { return StringUtils::TransformString(s); })
-      .StaticFunction("StringToInt", [](std::string_view s) { return StringUtils::StringToInt(s); })
-      .StaticFunction("StringToLong", [](std::string_view s) { return StringUtils::StringToLong(s); })
-      .StaticFunction("StringToFloat", [](std::string_view s) { return StringUtils::StringToFloat(s); });
+      .StaticFunction("StringToInt", [](NullableText s) { return StringUtils::StringToInt(OrEmpty(s)); })
+      .StaticFunction("StringToLong", [](NullableText s) { return StringUtils::StringToLong(OrEmpty(s)); })
+      .StaticFunction("StringToFloat", [](NullableText s) { return StringUtils::StringToFloat(OrEmpty(s)); });
 }
 
 void BindPathsAndFiles(ScriptDomain& d) {
@@ -70,26 +77,36 @@ void BindPathsAndFiles(ScriptDomain& d) {
       .StaticFunction("CombinePath", [](VarArgs<std::string> parts) { return PathUtils::CombinePath(parts.items); })
       .StaticProperty("TempPath", [] { return PathUtils::TempPath(); })
       .StaticProperty("StreamingAssetsWWWPath", [] { return PathUtils::StreamingAssetsWWWPath(); })
-      .StaticFunction("GetFileNameFormURL", [](std::string_view url) { return PathUtils::GetFileNameFormURL(url); })
+      .StaticFunction("GetFileNameFormURL", [](NullableText url) { return PathUtils::GetFileNameFormURL(OrEmpty(url)); })
       .StaticFunction("GetFileNameFormURL",
-                      [](std::string_view url, bool suffix) { return PathUtils::GetFileNameFormURL(url, suffix); })
+                      [](NullableText url, bool suffix) { return PathUtils::GetFileNameFormURL(OrEmpty(url), suffix); })
       .StaticFunction("DirectoryCreate", [](std::string_view dir) { PathUtils::DirectoryCreate(dir); })
       .StaticFunction("DirectoryCreate", [](std::string_view dir, bool recursive) { PathUtils::DirectoryCreate(dir, recursive); })
-      .StaticFunction("DirectoryDelete", [](std::string_view dir) { PathUtils::DirectoryDelete(dir); })
       .StaticFunction("DirectoryDelete",
-                      [](std::string_view dir, bool recursive) { PathUtils::DirectoryDelete(dir, recursive); });
+                      [](NullableText dir) {
+                        if (dir) PathUtils::DirectoryDelete(*dir);
+                      })
+      .StaticFunction("DirectoryDelete", [](NullableText dir, bool recursive) {
+        if (dir) PathUtils::DirectoryDelete(*dir, recursive);
+      });
   d.Class<FileUtils>("FileUtils")
-      .StaticFunction("ReadFileByBytes", [](std::string_view name) { return FileUtils::ReadFileByBytes(name); })
+      .StaticFunction("ReadFileByBytes",
+                      [](NullableText name) { return name ? FileUtils::ReadFileByBytes(*name) : std::nullopt; })
       .StaticFunction("ReadFileByBytesFromLocal",
-                      [](std::string_view path) { return FileUtils::ReadFileByBytesFromLocal(path); })
-      .StaticFunction("ReadAllText", [](std::string_view path) { return FileUtils::ReadAllText(path); })
-      .StaticFunction("WriteAllText", [](std::string_view path, std::string_view text) { FileUtils::WriteAllText(path, text); })
+                      [](NullableText path) { return path ? FileUtils::ReadFileByBytesFromLocal(*path) : std::nullopt; })
+      .StaticFunction("ReadAllText",
+                      [](NullableText path) { return path ? FileUtils::ReadAllText(*path) : std::string(); })
+      .StaticFunction("WriteAllText",
+                      [](std::string_view path, NullableText text) { FileUtils::WriteAllText(path, OrEmpty(text)); })
       .StaticFunction("WriteAllBytes",
                       [](std::string_view path, std::optional<std::string> bytes) {
                         FileUtils::WriteAllBytes(path, bytes ? std::optional<std::string_view>(*bytes) : std::nullopt);
                       })
-      .StaticFunction("ReadXMLFile", [](std::string_view path) { return FileUtils::ReadXMLFile(path); })
-      .StaticFunction("FileDelete", [](std::string_view name) { FileUtils::FileDelete(name); });
+      .StaticFunction("ReadXMLFile",
+                      [](NullableText path) { return path ? FileUtils::ReadXMLFile(*path) : std::nullopt; })
+      .StaticFunction("FileDelete", [](NullableText name) {
+        if (name) FileUtils::FileDelete(*name);
+      });
   d.Class<XmlElement>("XmlElement")
       .ReadOnlyField("tag", &XmlElement::tag)
       .ReadOnlyField("text", &XmlElement::text)
@@ -161,7 +178,8 @@ void BindToolsAndGlobals(ScriptDomain& d) {
       .Constant("strHotFixFileSuffix", Global::strHotFixFileSuffix);
   d.Class<ShowLog>("ShowLog")
       .StaticProperty("Singleton", [] { return SingletonTessel<ShowLog>::Singleton(); })
-      .Method("cachedGameObject", [](ShowLog& self) { return self.cachedGameObject(); });
+      .Property("cachedGameObject", [](ShowLog& self) { return self.cachedGameObject(); })
+      .Property("cachedTransform", [](ShowLog& self) { return self.cachedTransform(); });
 }
 
 }  // namespace

@@ -6,9 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "foundation/i_manager.h"
+#include "foundation/manager_center.h"
 #include "native/chivox_engine.h"
 #include "native/device.h"
 #include "native/native_plugins.h"
+#include "native/native_web_view.h"
+#include "platform/engine/math_types.h"
 
 namespace orlimet {
 
@@ -24,6 +28,56 @@ using StringAction = std::function<void(const std::string&)>;
 std::optional<ClientFunArgs> ArgsOf(const std::optional<std::map<std::string, std::string>>& table) {
   if (!table) return std::nullopt;
   return ClientFunArgs(table->begin(), table->end());
+}
+
+// The script provides the web view: it makes the facade, registers it, sets its own class as
+// the back end (INativeWebViewAdapter, through its cross-binding adaptor) and calls the
+// operations.
+void BindWebView(platform::script::ScriptDomain& d) {
+  using platform::engine::GameObject;
+  using platform::engine::Handle;
+  using platform::engine::Vector2;
+  d.Class<IManager>("IManager").Method("UnInit", &IManager::UnInit);
+  // The registry lives for the process, longer than any domain.
+  d.Class<ManagerCenter>("ManagerCenter")
+      .StaticProperty("Singleton", []() -> ManagerCenter& { return ManagerCenter::Singleton(); })
+      .Method("Add", &ManagerCenter::Add);
+  d.Class<INativeWebViewAdapter>("INativeWebViewAdapter");
+  using TextPairAction = NativeWebView::TextPairAction;
+  using OptionalText = std::optional<std::string>;
+  d.Class<NativeWebView>("NativeWebView")
+      .Base<IManager>()
+      .Constructor<>()
+      .StaticProperty("Singleton", [] { return NativeWebView::Singleton(); })
+      .Field("mWebView", &NativeWebView::mWebView)
+      .Method("SetAdapter",
+              [](std::shared_ptr<NativeWebView> self, std::shared_ptr<INativeWebViewAdapter> webView) {
+                self->SetAdapter(std::move(webView));
+                return self;
+              })
+      .Method("Init", [](NativeWebView& self) { self.Init(); })
+      .Method("Init", [](NativeWebView& self, Handle<GameObject> gameObject,
+                         Vector2 size) { self.Init(std::move(gameObject), size); })
+      .Method("Load",
+              [](NativeWebView& self, const std::string& url, TextPairAction complete, TextPairAction error,
+                 bool skipEncoding, OptionalText readAccessURL) {
+                self.Load(url, std::move(complete), std::move(error), skipEncoding, readAccessURL);
+              })
+      .Method("LoadHtml", [](NativeWebView& self, const std::string& html,
+                             OptionalText baseUrl) { self.LoadHtml(html, baseUrl); })
+      .Method("RegisterFunction",
+              [](NativeWebView& self, const std::string& funName, NativeWebView::FunctionAction action) {
+                self.RegisterFunction(funName, std::move(action));
+              })
+      .Method("Hide", &NativeWebView::Hide)
+      .Method("Destory", &NativeWebView::Destory)
+      .Method("SetUserAgent", &NativeWebView::SetUserAgent)
+      .Method("CallFunction", &NativeWebView::CallFunction)
+      .Method("GoBack", &NativeWebView::GoBack)
+      .Method("GoForward", &NativeWebView::GoForward)
+      .Method("Reload", &NativeWebView::Reload)
+      .Method("CleanCache", &NativeWebView::CleanCache)
+      .Method("UnInit", &NativeWebView::UnInit);
 }
 
 }  // namespace
@@ -62,6 +116,8 @@ void BindNative(platform::script::ScriptDomain& d) {
       .Method("GetDeviceID", &ChivoxEngine::GetDeviceID)
       .Method("AiengineOpt", &ChivoxEngine::AiengineOpt)
       .Method("GetRecordFile", &ChivoxEngine::GetRecordFile);
+
+  BindWebView(d);
 }
 
 }  // namespace orlimet

@@ -22,14 +22,6 @@ using platform::script::ScriptObject;
 
 namespace {
 
-void BindEngineObjects(ScriptDomain& d) {
-  using platform::engine::Component;
-  using platform::engine::GameObject;
-  d.Class<GameObject>("GameObject").Property("name", [](const GameObject& g) { return g.name(); });
-  d.Class<Component>("Component").Property("gameObject", [](const Component& c) { return c.gameObject(); });
-  d.Class<RoutineHandle>("Coroutine");
-}
-
 void BindMethodManager(ScriptDomain& d) {
   d.Class<MethodManager>("MethodManager")
       .StaticProperty("Singleton", [] { return MethodManager::Singleton(); })
@@ -133,7 +125,6 @@ void BindComparers(ScriptDomain& d) {
 }  // namespace
 
 void BindScriptHost(ScriptDomain& d) {
-  BindEngineObjects(d);
   BindMethodManager(d);
   BindEntryContract(d);
   BindDispatcher(d);

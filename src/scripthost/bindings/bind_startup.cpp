@@ -5,6 +5,7 @@
 #include "startup/bundle_type.h"
 #include "startup/game_config.h"
 #include "startup/game_model.h"
+#include "startup/lancher.h"
 #include "startup/r_asset_map.h"
 
 namespace orlimet {
@@ -34,6 +35,7 @@ void BindStartup(ScriptDomain& d) {
       .Method("GetBundleByType", [](const RAssetMap& m, BundleType type) { return m.GetBundleByType(type); })
       .Method("GetAllBundleName", [](const RAssetMap& m) { return m.GetAllBundleName(); })
       .Method("Clear", [](RAssetMap& m) { m.Clear(); });
+  d.Class<Lancher::EditorRunScript>("Lancher.EditorRunScript").Base<platform::engine::Component>();
 }
 
 }  // namespace orlimet

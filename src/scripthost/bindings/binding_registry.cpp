@@ -14,6 +14,7 @@ class BindingRegistry : public IBindingRegistry {
   void Initialize(const std::shared_ptr<platform::script::ScriptDomain>& appDomain) override {
     auto& d = *appDomain;
     platform::script::BindRoutines(d);
+    BindEngine(d);
     BindFoundation(d);
     BindScriptHost(d);
     BindNetwork(d);

@@ -7,6 +7,7 @@
 
 namespace orlimet {
 
+void BindEngine(platform::script::ScriptDomain& domain);
 void BindFoundation(platform::script::ScriptDomain& domain);
 void BindScriptHost(platform::script::ScriptDomain& domain);
 void BindNetwork(platform::script::ScriptDomain& domain);

@@ -7,6 +7,7 @@
 #include "platform/http/http_request.h"
 #include "support/engine_fixture.h"
 #include "support/loopback_http_server.h"
+#include "support/test_certificate.h"
 
 using namespace platform::http;
 using namespace std::chrono_literals;
@@ -301,6 +302,99 @@ TEST_F(HttpClientTest, StatusCodesFinishTheRequestAndTransportFailuresAreErrors)
       EXPECT_FALSE(out.error->empty());
     }
   }
+}
+
+// A GET follows a few redirects; any other method gets the redirect as its answer, so its
+// body never goes where the answer points.
+TEST_F(HttpClientTest, OnlyGetFollowsRedirectsAndOnlyAFew) {
+  HttpReply target;
+  target.body = "arrived";
+  server.Route("/target", target);
+  auto redirect = [&](int status, const std::string& to) {
+    HttpReply r;
+    r.status = status;
+    r.headers = {{"Location", server.Url(to)}};
+    return r;
+  };
+  server.Route("/moved", redirect(302, "/target"));
+  server.Route("/temporary", redirect(307, "/target"));
+  // Chains of five and of six hops.
+  for (const std::string chain : {"/short", "/hop"}) {
+    const int hops = chain == "/short" ? 5 : 6;
+    for (int i = 0; i < hops; ++i) server.Route(chain + std::to_string(i), redirect(302, chain + std::to_string(i + 1)));
+    server.Route(chain + std::to_string(hops), target);
+  }
+  struct Case {
+    std::string path;
+    HTTPMethods method;
+    HTTPRequestStates state;
+    int status;
+    std::size_t targetHits;
+  } cases[] = {
+      {"/moved", HTTPMethods::Get, HTTPRequestStates::Finished, 200, 1},
+      {"/short0", HTTPMethods::Get, HTTPRequestStates::Finished, 200, 1},  // five hops
+      {"/hop0", HTTPMethods::Get, HTTPRequestStates::Error, 0, 0},         // six hops
+      {"/temporary", HTTPMethods::Post, HTTPRequestStates::Finished, 307, 0},
+      {"/temporary", HTTPMethods::Put, HTTPRequestStates::Finished, 307, 0},
+      {"/moved", HTTPMethods::Delete, HTTPRequestStates::Finished, 302, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path + " " + MethodName(c.method));
+    const std::size_t before = server.RequestsFor("/target").size() + server.RequestsFor("/hop6").size() +
+                               server.RequestsFor("/short5").size();
+    Outcome out;
+    auto req = Make(server.Url(c.path), out, c.method);
+    if (c.method != HTTPMethods::Get && c.method != HTTPMethods::Delete) req->SetRawData("secret body");
+    req->Send();
+    ASSERT_TRUE(Wait(out));
+    EXPECT_EQ(out.state, c.state);
+    if (c.state == HTTPRequestStates::Finished) {
+      EXPECT_EQ(out.status, c.status);
+    }
+    const std::size_t after = server.RequestsFor("/target").size() + server.RequestsFor("/hop6").size() +
+                              server.RequestsFor("/short5").size();
+    EXPECT_EQ(after - before, c.targetHits);
+  }
+}
+
+// TLS is always verified: a self-signed server is refused until its certificate is trusted
+// as an extra CA, that trust does not outlive the setting, and an https answer cannot send
+// the request on to plain http.
+TEST_F(HttpClientTest, TlsTrustsTheSystemAndTheExtraCaFileOnly) {
+  testing_support::TestCertificate certificate;
+  LoopbackHttpServer secure(certificate), secureToo(certificate);
+  HttpReply hello;
+  hello.body = "hello over tls";
+  secure.Route("/hello", hello);
+  secureToo.Route("/hello", hello);
+  server.Route("/target", hello);
+  HttpReply down;
+  down.status = 302;
+  down.headers = {{"Location", server.Url("/target")}};
+  secure.Route("/down", down);
+  auto get = [&](const std::string& url) {
+    Outcome out;
+    Make(url, out)->Send();
+    EXPECT_TRUE(Wait(out));
+    return out;
+  };
+
+  Outcome untrusted = get(secure.Url("/hello"));
+  EXPECT_EQ(untrusted.state, HTTPRequestStates::Error);
+  EXPECT_FALSE(untrusted.hadResponse);
+
+  HTTPManager::SetExtraTrustedCaFile(certificate.CaFile().string());
+  Outcome trusted = get(secure.Url("/hello"));
+  EXPECT_EQ(trusted.state, HTTPRequestStates::Finished);
+  EXPECT_EQ(trusted.data, "hello over tls");
+  EXPECT_EQ(get(secure.Url("/down")).state, HTTPRequestStates::Error);
+  EXPECT_TRUE(server.RequestsFor("/target").empty());
+
+  HTTPManager::SetExtraTrustedCaFile("/nonexistent/ca.pem");
+  EXPECT_EQ(get(secureToo.Url("/hello")).state, HTTPRequestStates::Error);
+  HTTPManager::SetExtraTrustedCaFile(std::nullopt);
+  EXPECT_EQ(get(secureToo.Url("/hello")).state, HTTPRequestStates::Error);
+  EXPECT_TRUE(secureToo.RequestsFor("/hello").empty());
 }
 
 TEST_F(HttpClientTest, AbortGivesExactlyOneAbortedCompletion) {

@@ -108,3 +108,31 @@ TEST(Uri, EscapingTable) {
   const std::string sample = "key=värde & 中文/😀?#%";
   EXPECT_EQ(text::UnescapeDataString(text::EscapeDataString(sample)), sample);
 }
+
+// Every URL that reaches a log line passes this: no credential may survive it, and nothing
+// else may change.
+TEST(Uri, MaskUrlHidesUserInfoAndCredentialValues) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"https://user:S3cr@host.example/p", "https://***@host.example/p"},
+      {"https://S3cr@host.example", "https://***@host.example"},
+      {"http://u:p%40S3cr@host:8080/a?x=1", "http://***@host:8080/a?x=1"},
+      {"https://host/v2/query?ak=S3cr&bucket=photos", "https://host/v2/query?ak=***&bucket=photos"},
+      {"https://h/?access_token=S3cr&password=S3cr&uptoken=S3cr&Authorization=S3cr&sk=S3cr",
+       "https://h/?access_token=***&password=***&uptoken=***&Authorization=***&sk=***"},
+      {"https://h/?X-Amz-Signature=S3cr&X-Amz-Credential=S3cr&api_key=S3cr&client_secret=S3cr&pwd=S3cr&sig=S3cr",
+       "https://h/?X-Amz-Signature=***&X-Amz-Credential=***&api_key=***&client_secret=***&pwd=***&sig=***"},
+      {"https://h/?TOKEN=S3cr&Sign=S3cr&%61k=S3cr&e=&token", "https://h/?TOKEN=***&Sign=***&%61k=***&e=&token"},
+      {"https://h/cb#access_token=S3cr&state=7", "https://h/cb#access_token=***&state=7"},
+      {"https://h/a?page=2&name=ui%2Fmain.ab&skip=1&ask=no", "https://h/a?page=2&name=ui%2Fmain.ab&skip=1&ask=no"},
+      {"http://127.0.0.1:8080/res/ui/main.ab", "http://127.0.0.1:8080/res/ui/main.ab"},
+      {"https://h/a@b/c?token=S3cr", "https://h/a@b/c?token=***"},  // an "@" in the path is no user-info
+      {"/relative?secret=S3cr&a=1", "/relative?secret=***&a=1"},
+      // Every URL inside a text, up to a space or a quote.
+      {R"({"resourceUrl":"http://cdn:S3cr@h/res/v.json","setupUrl":"https://h/s.apk?token=S3cr"})",
+       R"({"resourceUrl":"http://***@h/res/v.json","setupUrl":"https://h/s.apk?token=***"})"},
+      {"failed: https://u:S3cr@a/x and ftp://S3cr@b/y?key=S3cr done",
+       "failed: https://***@a/x and ftp://***@b/y?key=*** done"},
+      {"", ""},
+  };
+  for (const auto& [url, shown] : cases) EXPECT_EQ(text::MaskUrl(url), shown) << url;
+}

@@ -1,0 +1,127 @@
+#include "widgets/widget_content.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/engine/texture.h"
+#include "platform/ui/ui_content.h"
+#include "platform/ui/wheel_list.h"
+#include "support/engine_fixture.h"
+#include "widgets/circle_image.h"
+#include "widgets/colored_tape.h"
+#include "widgets/date_picker.h"
+#include "widgets/radus_image.h"
+#include "widgets/ui_button_extension.h"
+
+using namespace platform::engine;
+using namespace orlimet;
+
+namespace {
+
+class WidgetContentTest : public testing_support::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    platform::ui::RegisterUiContent(types);
+    RegisterWidgetContent(types);
+  }
+  ContentLoadResult Load(const std::string& text) {
+    return LoadSceneContent(types, "mainui_w", text, [this](const std::string& name) -> std::optional<std::string> {
+      reads.push_back(name);
+      if (name != "ring.png") return std::nullopt;
+      auto png = Texture2D(4, 2).EncodeToPNG();
+      return std::string(png.begin(), png.end());
+    });
+  }
+  std::vector<std::string> Errors() const { return log->Conditions(LogType::Error); }
+
+  ComponentTypes types;
+  std::vector<std::string> reads;
+};
+
+// The names that stored scene data uses, misspellings included, each on its widget.
+TEST_F(WidgetContentTest, EveryStoredNameOfTheWidgetsIsRegistered) {
+  const std::vector<std::pair<const char*, std::vector<const char*>>> names = {
+      {"UIButtonExtension", {"onLongWaitTime", "onLongContinue", "clickAuidoName", "m_OnClick", "m_OnLongClick", "m_OnDown",
+                             "m_OnUp", "m_OnEnter", "m_OnExit", "onClick", "onLongClick", "onDown", "onUp", "onEnter",
+                             "onExit", "interactable", "targetGraphic"}},
+      {"ToggleGroupMarker", {"toggleGroup", "target", "speed", "offset", "useAnimation"}},
+      {"ToggleTransitionGraphic", {"toggle", "targetGraphic", "offColor", "onColor"}},
+      {"ButtonTransitionGraphic", {"button", "targetGraphics"}},
+      {"ButtonTransitionGraphic.TransGraphic", {"targetGraphics", "pressColor", "defaultColor", "disableColor"}},
+      {"VHScrollRect", {"parentScroll", "loopView", "isVertical", "content", "vertical"}},
+      {"VareskDropdown", {"AlwaysCallback", "IsShow", "options"}},
+      {"DatePicker", {"m_YearPickerScrollRect", "m_MonthPickerScrollRect", "m_DayPickerScrollRect",
+                      "m_HourPickerScrollRect", "m_MinutePickerScrollRect", "m_SecondPickerScrollRect", "m_MinYear"}},
+      {"DatePickerStringItem", {"m_Parent", "m_ColumnIndex"}},
+      {"BaseImage", {"m_Sprite", "m_Frame", "color"}},
+      {"CircleImage", {"fillPercent", "fill", "thickness", "segements", "innerVertices", "outterVertices", "m_Sprite"}},
+      {"RadusImage", {"firstPercent", "secondePercent", "thirdPercent", "m_Sprite"}},
+      {"Empty4Raycast", {"raycastTarget"}},
+      {"Rounded", {"radius", "isHideLeft"}},
+      {"OpGraphicRaycaster", {"ignoreReversedGraphics", "blockingObjects", "blockingMask"}},
+      {"ColoredTape", {"TapeDirection", "Outline", "OuelineWidth", "OutlineColor", "m_Colors", "RectSize"}},
+  };
+  for (const auto& [type, fields] : names) {
+    const ComponentType* t = types.Find(type);
+    ASSERT_TRUE(t) << type;
+    for (const char* f : fields) EXPECT_TRUE(t->fields.setters.count(f)) << type << "." << f;
+  }
+}
+
+TEST_F(WidgetContentTest, StoredWidgetsWakeWithTheirFieldsSpritesAndWiredEvents) {
+  auto result = Load(R"({"sceneContent": 1, "objects": [{"name": "Screen", "children": [
+    {"name": "Ring", "components": [{"type": "CircleImage", "fields": {
+      "segements": 8, "fill": false, "m_Frame": {"texture": "ring.png", "pixelsPerUnit": 50}}}]},
+    {"name": "Radar", "components": [{"type": "RadusImage", "fields": {"secondePercent": 0.5,
+      "m_Sprite": {"texture": "ring.png", "rect": [0, 0, 2, 2]}}}]},
+    {"name": "Tape", "components": [{"type": "ColoredTape", "fields": {"OuelineWidth": 3,
+      "m_Colors": [[0, 0, 1], [0, 1, 0], [1, 0, 0]]}}]},
+    {"name": "Missing", "components": [{"type": "RadusImage", "fields": {"m_Sprite": {"texture": "gone.png"}}}]},
+    {"name": "Minutes", "components": [{"type": "WheelList", "id": "minutes", "fields": {"itemCount": 60,
+      "onItemSelected": [{"target": "picker", "method": "OnSelectItem"}]}}]},
+    {"name": "Picker", "components": [{"type": "DatePicker", "id": "picker", "fields": {
+      "m_MinutePickerScrollRect": {"ref": "minutes"}, "m_MinYear": 2000}}]},
+    {"name": "OK", "components": [{"type": "UIButtonExtension", "fields": {
+      "clickAuidoName": "tap", "onLongContinue": true, "onClick": [{"target": "picker", "method": "UpdateNowTime"}]}}]}]}]})");
+  ASSERT_TRUE(result.loaded);
+  auto errors = Errors();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0],
+            "Scene content mainui_w: objects[0].children[3].components[0].fields.m_Sprite.texture: the texture file "
+            "\"gone.png\" could not be read");
+  auto screen = result.roots[0]->transform();
+
+  auto ring = screen->Find("Ring")->gameObject()->GetComponent<CircleImage>();
+  EXPECT_EQ(ring->segements, 8);
+  EXPECT_FALSE(ring->fill);
+  ASSERT_TRUE(ring->sprite());
+  EXPECT_EQ(ring->sprite()->texture()->width(), 4);
+  EXPECT_EQ(ring->sprite()->rect(), Rect(0, 0, 4, 2));
+  EXPECT_EQ(ring->sprite()->pixelsPerUnit(), 50);
+  auto radar = screen->Find("Radar")->gameObject()->GetComponent<RadusImage>();
+  EXPECT_EQ(radar->secondePercent, 0.5f);
+  EXPECT_EQ(radar->sprite()->rect(), Rect(0, 0, 2, 2));
+  EXPECT_EQ(radar->sprite()->texture(), ring->sprite()->texture());  // one texture per file and load
+  EXPECT_EQ(std::count(reads.begin(), reads.end(), "ring.png"), 1);
+  auto tape = screen->Find("Tape")->gameObject()->GetComponent<ColoredTape>();
+  EXPECT_EQ(tape->OuelineWidth, 3);
+  EXPECT_EQ(tape->GetColor(2), Color(1, 0, 0, 1));
+
+  auto picker = screen->Find("Picker")->gameObject()->GetComponent<DatePicker>();
+  EXPECT_EQ(picker->minYear(), 2000);
+  std::vector<int> changes;
+  picker->onTimeChanged = [&](int, int m, int) { changes.push_back(m); };
+  picker->column(DatePicker::kMinute)->Select(42);
+  EXPECT_EQ(changes, std::vector<int>{42});
+
+  auto ok = screen->Find("OK")->gameObject()->GetComponent<UIButtonExtension>();
+  EXPECT_EQ(ok->clickAuidoName, "tap");
+  EXPECT_TRUE(ok->onLongContinue);
+  EXPECT_EQ(ok->onClick()->GetPersistentEventCount(), 1);
+}
+
+}  // namespace
