@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/engine/handle.h"
 #include "platform/engine/log.h"
 
 using namespace platform::engine;
@@ -16,6 +17,10 @@ class BridgeFault : public std::runtime_error {
 }  // namespace
 template <class T>
 struct Holder {};
+struct Bridge {
+  bool IsDestroyed() const { return false; }
+  void Call() {}
+};
 }  // namespace orlimet::Client
 
 namespace {
@@ -45,6 +50,12 @@ TEST(TextTypeNameTest, ExceptionTextNamesTheThrownTypeByItsContractName) {
   EXPECT_EQ(ExceptionText(orlimet::Client::BridgeFault("no bridge")), "Client.BridgeFault: no bridge");
   EXPECT_EQ(TextTypeName(typeid(orlimet::Client::Holder<orlimet::Client::BridgeFault>)),
             "Client.Holder<Client.BridgeFault>");
+  try {
+    Handle<orlimet::Client::Bridge>()->Call();
+    ADD_FAILURE() << "an empty handle was reached through";
+  } catch (const MissingReferenceError& e) {
+    EXPECT_STREQ(e.what(), "The object of type Client.Bridge has been destroyed or was never set.");
+  }
 }
 
 }  // namespace
