@@ -2,6 +2,7 @@
 // flow, the hand-over to the script, then the script frame by frame until it quits through
 // the shell or a bound is reached.
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/player.h"
 #include "platform/java/jni_runtime.h"
+#include "platform/script/script_limits.h"
 #include "startup/shell_registration.h"
 #include "startup/start_scene.h"
 #include "terminal.h"
@@ -104,8 +106,25 @@ int main(int argc, char** argv) {
   watcherObject->AddComponent<orlimet_player::PanelWatcher>()->SetTerminal(terminal);
   Object::DontDestroyOnLoad(watcherObject);
 
+  // The bound holds even while the script never returns: script code still running at the
+  // bound's time is stopped. A frame bound gives the time its frames take, plus a grace for
+  // slow ones.
+  constexpr double kSlowFramesGraceSeconds = 10;
+  double limit = bounds.maxSeconds;
+  if (bounds.maxFrames >= 0 && bounds.frameRate > 0) {
+    double framesTime = static_cast<double>(bounds.maxFrames) / bounds.frameRate + kSlowFramesGraceSeconds;
+    if (limit < 0 || framesTime < limit) limit = framesTime;
+  }
+  if (limit >= 0)
+    platform::script::SetScriptDeadline(std::chrono::steady_clock::now() +
+                                        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                            std::chrono::duration<double>(limit)));
+
   bool quit = player.Run(bounds);
   terminal->EndProgress();
-  terminal->Line(quit ? "[player] the app quit" : "[player] stopped at the bound before the app quit");
+  if (platform::script::ScriptDeadlineReached())
+    terminal->Line("[player] the script did not return before the bound: it was stopped");
+  else
+    terminal->Line(quit ? "[player] the app quit" : "[player] stopped at the bound before the app quit");
   return quit ? 0 : 1;
 }

@@ -19,6 +19,9 @@ namespace orlimet {
 
 class ManagerCenter {
  public:
+  // Made once and never destroyed: the script may reach it by reference.
+  static constexpr bool kScriptLivesForTheProcess = true;
+
   ManagerCenter(const ManagerCenter&) = delete;
   ManagerCenter& operator=(const ManagerCenter&) = delete;
 

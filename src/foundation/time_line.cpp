@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "foundation/log_utils.h"
+#include "platform/script/script_error.h"
 #include "platform/engine/time.h"
 
 namespace orlimet {
@@ -88,6 +89,10 @@ void TimeLine::CallBack() {
   for (const auto& c : *callbacks) {
     try {
       c(*this);
+    } catch (const platform::script::DomainReleasedError&) {
+      // Left by a script that is gone: dropped quietly, and the line with its last callback.
+      RemoveCallback(c);
+      if (!m_Callback) Destroy();
     } catch (const std::exception& e) {
       LogUtils::LogException(e);
     } catch (...) {

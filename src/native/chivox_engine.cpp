@@ -4,9 +4,11 @@
 
 namespace orlimet::Client::NativePlugin {
 
-ChivoxEngine& ChivoxEngine::Singleton() {
-  if (!mChivoxEngine) mChivoxEngine = std::make_unique<ChivoxEngine>();
-  return *mChivoxEngine;
+ChivoxEngine& ChivoxEngine::Singleton() { return *SharedSingleton(); }
+
+std::shared_ptr<ChivoxEngine> ChivoxEngine::SharedSingleton() {
+  if (!mChivoxEngine) mChivoxEngine = std::make_shared<ChivoxEngine>();
+  return mChivoxEngine;
 }
 
 void ChivoxEngine::ResetForTests() { mChivoxEngine.reset(); }

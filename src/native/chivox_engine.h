@@ -14,7 +14,12 @@ namespace orlimet::Client::NativePlugin {
 
 class ChivoxEngine {
  public:
+  // The script reaches the facade weakly: what it keeps reads as gone once the facade is dropped.
+  static constexpr bool kScriptHeldWeakly = true;
+
   static ChivoxEngine& Singleton();
+  // The same facade, as shared ownership.
+  static std::shared_ptr<ChivoxEngine> SharedSingleton();
 
   // The bridge, made on first use as a ChivoxAndroid; a failure to make it is raised and the
   // next use tries again.
@@ -39,7 +44,7 @@ class ChivoxEngine {
   static void ResetForTests();
 
  private:
-  static inline std::unique_ptr<ChivoxEngine> mChivoxEngine;
+  static inline std::shared_ptr<ChivoxEngine> mChivoxEngine;
   std::unique_ptr<ChivoxInterface> native;
 };
 

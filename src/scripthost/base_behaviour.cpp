@@ -28,6 +28,12 @@ void BaseBehaviour::Init() {
   created->Awake();
 }
 
+void BaseBehaviour::ShutDownScript() {
+  auto hosted = std::move(hotFixClass);
+  hotFixClass.reset();
+  if (hosted) hosted->OnDestory();
+}
+
 void BaseBehaviour::Awake() { Init(); }
 
 // The engine keeps this component alive for the whole callback, and with it the hosted object:

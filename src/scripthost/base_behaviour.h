@@ -18,6 +18,9 @@ class BaseBehaviour : public platform::engine::Component {
   const std::shared_ptr<HotFixAbsClass>& HotFixClass();
   // Makes the hosted object when there is none yet.
   void Init();
+  // The script domain is going: forwards OnDestory one last time and lets the hosted object
+  // go, so the host forwards nothing more.
+  void ShutDownScript();
 
   void Awake() override;
   void Start() override;

@@ -60,6 +60,14 @@ void ClientApp::OnDestroy() {
   if (auto* entry = hotFixClass_.get()) entry->OnDestory();
 }
 
+void ClientApp::ShutDownScript() {
+  auto entry = std::move(hotFixClass_);
+  hotFixClass_.reset();
+  _hotFixObj = {};
+  _type.reset();
+  if (entry) entry->OnDestory();
+}
+
 ScriptValue ClientApp::ExecuteHotFixFunction(std::string_view namespaceAndClass, std::string_view functionName,
                                              const std::optional<std::vector<ScriptValue>>& objList) {
   if (!_hotFixObj) {

@@ -24,6 +24,9 @@ class ClientApp : public SingletonTessel<ClientApp> {
                                                       const std::optional<std::vector<platform::script::ScriptValue>>& objList);
 
   const std::shared_ptr<HotFixAbsClass>& hotFixClass() const { return hotFixClass_; }
+  // The script domain is going: forwards OnDestory one last time and lets the entry object go,
+  // so the host forwards nothing more.
+  void ShutDownScript();
 
   void Awake() override;
   void Start() override;

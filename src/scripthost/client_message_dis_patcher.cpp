@@ -3,6 +3,7 @@
 #include "foundation/log_utils.h"
 #include "platform/dispatch/main_thread_dispatcher.h"
 #include "platform/engine/application.h"
+#include "platform/script/script_error.h"
 #include "scripthost/client_fun_message.h"
 
 namespace orlimet {
@@ -41,6 +42,9 @@ void ClientMessageDisPatcher::ClientCallBack(const std::string& param) {
     if (!listener) continue;
     try {
       listener(param);
+    } catch (const platform::script::DomainReleasedError&) {
+      // Left by a script that is gone: dropped quietly; the others still get the message.
+      mClientCallBackAction.RemoveAt(i--);
     } catch (const std::exception& e) {
       LogUtils::LogException(e);
       return;

@@ -21,6 +21,9 @@ class ClientCallBackList {
   // Removes the first listener of that identity; false when there is none.
   bool Remove(const void* identity);
   void Clear() { entries_.clear(); }
+  void RemoveAt(std::size_t index) {
+    if (index < entries_.size()) entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(index));
+  }
   std::size_t Count() const { return entries_.size(); }
   // Empty when index is out of range.
   Listener At(std::size_t index) const { return index < entries_.size() ? entries_[index].listener : Listener(); }

@@ -14,8 +14,10 @@
 #include "platform/crypto/ed25519.h"
 #include "platform/crypto/hex.h"
 #include "platform/engine/log.h"
+#include "platform/engine/player.h"
 #include "platform/script/script_routine.h"
 #include "platform/tween/tween_engine.h"
+#include "scripthost/base_behaviour.h"
 #include "scripthost/client_app.h"
 #include "scripthost/client_message_dis_patcher.h"
 #include "scripthost/comparer_adapters.h"
@@ -106,11 +108,11 @@ void MethodManager::LoadHotFixAssembly(const std::shared_ptr<ScriptDomain>& doma
   // signature is resolved like the assembly and checked before anything is decrypted.
   auto bytes = FileUtils::ReadFileByBytes(path);
   if (!bytes || bytes->empty()) throw ScriptAssemblyError("the script assembly " + fileName + " could not be read");
-  auto signature = FileUtils::ReadFileByBytes(GetResPath(fileName + ".sig"));
+  // The signature lies beside the assembly it was resolved with: both come from one set.
+  auto signature = FileUtils::ReadFileByBytes(path + ".sig");
   if (!signature || signature->empty())
     throw ScriptAssemblyError("the script assembly " + fileName + " has no signature");
-  auto publicKey = platform::crypto::HexDecode(build_settings::kScriptSigningPublicKeyHex);
-  if (!publicKey || !platform::crypto::Ed25519Verify(*bytes, *signature, *publicKey))
+  if (!SignedByProduct(*bytes, *signature))
     throw ScriptAssemblyError("the script assembly " + fileName + " is not signed by the product's signing key");
   const std::optional<std::string> key = std::string(build_settings::kAssemblyKey);
   const std::optional<std::string> iv = std::string(build_settings::kAssemblyIv);
@@ -191,14 +193,32 @@ void MethodManager::StopCoroutine(const platform::engine::RoutineHandle& routine
 void MethodManager::StopCoroutine(std::string_view) {}
 
 void MethodManager::Clear() {
-  if (AppDomain_) AppDomain_->debugService().StopDebugService();
-  mNetWorkManager->Clear();
+  // Gone for everyone from here on (no host can make a new script object), but still open
+  // for the hosts' last calls.
   auto released = std::move(AppDomain_);
   AppDomain_.reset();
+  if (released) {
+    released->debugService().StopDebugService();
+    ShutDownHosts();
+  }
+  mNetWorkManager->Clear();
   methodName = "";
+  if (auto* player = platform::engine::Player::Current())
+    for (const auto& [co, routine] : mScriptRoutines) player->StopRoutine(routine);
   mScriptRoutines.clear();
   // The state closes with its last owner (at once, or when the running script call returns).
   released.reset();
+}
+
+// The component hosts, then the entry host, forward their destruction while the domain is
+// still there; a failing one does not keep the others from theirs.
+void MethodManager::ShutDownHosts() {
+  auto* player = platform::engine::Player::Current();
+  if (!player) return;
+  for (const auto& host : player->scene().FindObjectsOfType<BaseBehaviour>(true))
+    platform::engine::Guarded([&] { host->ShutDownScript(); });
+  for (const auto& host : player->scene().FindObjectsOfType<ClientApp>(true))
+    platform::engine::Guarded([&] { host->ShutDownScript(); });
 }
 
 void MethodManager::OnExitMethod() {
@@ -207,6 +227,11 @@ void MethodManager::OnExitMethod() {
   if (auto dispatcher = ClientMessageDisPatcher::Singleton.Lock())
     platform::engine::Object::Destroy(dispatcher->gameObject());
   if (auto host = SingletonTessel<ClientApp>::Singleton().Lock()) platform::engine::Object::Destroy(host->gameObject());
+}
+
+bool MethodManager::SignedByProduct(std::string_view assembly, std::string_view signature) {
+  auto publicKey = platform::crypto::HexDecode(build_settings::kScriptSigningPublicKeyHex);
+  return publicKey && platform::crypto::Ed25519Verify(assembly, signature, *publicKey);
 }
 
 std::string MethodManager::ResourcePath() {

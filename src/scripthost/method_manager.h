@@ -64,8 +64,9 @@ class MethodManager : public IManager, public std::enable_shared_from_this<Metho
   void StopCoroutine(const platform::engine::RoutineHandle& routine);
   void StopCoroutine(std::string_view routineName);
 
-  // Releases the domain: the debugging service stops, the HTTP proxy is reset, the domain and
-  // the product code name are dropped. Init does not load again afterwards.
+  // Releases the domain: the hosts forward OnDestory to their script objects and then nothing
+  // more, the debugging service stops, the HTTP proxy is reset, the script's routines stop, the
+  // domain and the product code name are dropped. Init does not load again afterwards.
   void Clear();
   void ClearAppDomain() { AppDomain_.reset(); }
   // Shut-down for the script: Clear, cancel every tween, destroy the dispatcher's and the entry
@@ -77,6 +78,8 @@ class MethodManager : public IManager, public std::enable_shared_from_this<Metho
   static std::string GetResPath(std::string_view name);
   // Persistent folder / "archive" / product code name / configuration version.
   static std::string ResourcePath();
+  // A detached signature of the assembly bytes made with the product's signing key.
+  static bool SignedByProduct(std::string_view assembly, std::string_view signature);
 
   // The assembly bytes decrypted with AES-CBC and PKCS7, or nullopt for a key of a length
   // other than 16, 24 or 32 characters, a non-empty IV shorter than 16 characters, or a file
@@ -94,6 +97,7 @@ class MethodManager : public IManager, public std::enable_shared_from_this<Metho
   void KelRedirection(const std::shared_ptr<platform::script::ScriptDomain>& domain);
   void CrossBindingAdaptorRegister(const std::shared_ptr<platform::script::ScriptDomain>& domain);
   void OnHotFixLoaded(const std::shared_ptr<platform::script::ScriptDomain>& domain);
+  void ShutDownHosts();
 
   std::shared_ptr<platform::script::ScriptDomain> AppDomain_;
   bool bInit = false;

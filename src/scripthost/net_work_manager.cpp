@@ -1,5 +1,6 @@
 #include "scripthost/net_work_manager.h"
 
+#include "foundation/log_text.h"
 #include "foundation/log_utils.h"
 #include "foundation/string_utils.h"
 #include "native/device.h"
@@ -37,7 +38,7 @@ void Complete(HTTPRequest& req, HTTPResponse* res, const NetWorkManager::Success
   const std::string text = MaskUrl(StringUtils::LinkText({"Req Error, StatusCode : ", status, " req.State: ",
                                                           platform::http::StateName(req.State()), ErrorText(req),
                                                           " req is ", uri, "  error  =  ",
-                                                          res ? res->DataAsText() : std::string("No error")}));
+                                                          res ? ClipForLog(res->DataAsText()) : std::string("No error")}));
   LogUtils::LogError(text);
   if (onFailure) onFailure(text);
   switch (req.State()) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
@@ -57,7 +58,13 @@ class Fd {
   int fd_;
 };
 
+std::atomic<int> injectedWriteError{0};
+
 void WriteAt(int fd, const std::string& data, std::int64_t offset, const std::string& path) {
+  if (int e = injectedWriteError.load()) {
+    errno = e;
+    ThrowIo("cannot write the staging file", path);
+  }
   std::size_t done = 0;
   while (done < data.size()) {
     ssize_t n = ::pwrite(fd, data.data() + done, data.size() - done, static_cast<off_t>(offset + done));
@@ -214,6 +221,9 @@ class StagingWorker {
 
 }  // namespace
 
+// Bodies up to this size that arrive whole in one batch skip the staging file.
+constexpr std::size_t kWholeInMemoryMaxBytes = 256 << 10;
+
 // One running download: its callbacks, files, resume record and current request.
 struct DownloadTask : std::enable_shared_from_this<DownloadTask> {
   std::weak_ptr<DownLoadManager> manager;
@@ -223,6 +233,8 @@ struct DownloadTask : std::enable_shared_from_this<DownloadTask> {
   DownLoadManager::ProgressAction onDownloadProgress;
   std::string fileMD5;
   bool bResume = false;
+  DownLoadManager::Limits limits;
+  std::int64_t lastProgress = -1;
   std::string tmpFilePath, downloadedLenFilePath, tottleLenFilePath;
   DownLoadManager::PreDownLoadInfo downLoadInfo;
   bool hasPre = false;
@@ -256,6 +268,10 @@ struct DownloadTask : std::enable_shared_from_this<DownloadTask> {
       if (auto self = weak.lock()) self->OnProgress(r, received, expected);
     });
     if (hasPre) req->SetHeader("Range", "bytes=" + std::to_string(downLoadInfo.preValue) + "-");
+    if (limits.maxBytes >= 0) req->SetMaxBodyBytes(limits.maxBytes);
+    if (limits.connectTimeout) req->SetConnectTimeout(*limits.connectTimeout);
+    if (limits.timeout) req->SetTimeout(*limits.timeout);
+    if (limits.minBytesPerSecond > 0) req->SetLowSpeedLimit(limits.minBytesPerSecond, limits.lowSpeedTime);
     firstBatch = true;
     writeOffset = hasPre ? downLoadInfo.preValue : 0;
     request = req;
@@ -265,24 +281,57 @@ struct DownloadTask : std::enable_shared_from_this<DownloadTask> {
 
   void OnProgress(HTTPRequest& r, std::int64_t received, std::int64_t expected) {
     if (ended || &r != request.get() || !onDownloadProgress) return;
+    std::int64_t done = received, total = expected;
     if (hasPre) {
       if (downLoadInfo.preBeginValue <= 0 || downLoadInfo.tottleValue <= 0) return;
-      onDownloadProgress(received + downLoadInfo.preBeginValue, downLoadInfo.tottleValue);
-    } else {
-      onDownloadProgress(received, expected);
+      done = received + downLoadInfo.preBeginValue;
+      total = downLoadInfo.tottleValue;
     }
+    // A resume answered with the whole file counts from 0 again: what the student sees
+    // neither runs past the total nor goes back.
+    if (total > 0) done = std::min(done, total);
+    if (done < lastProgress) return;
+    lastProgress = done;
+    onDownloadProgress(done, total);
   }
 
   void OnFinished(HTTPRequest& r, HTTPResponse* res) {
     if (ended || &r != request.get()) return;  // after the end, or a request given up
     try {
       Handle(r, res);
+    } catch (const fs::filesystem_error& e) {
+      // Disk full, temp folder gone...: the caller must still hear about the end. Staged
+      // bytes that can no longer be completed only hold the space a retry needs.
+      const int err = e.code().value();
+      if (err == ENOSPC || err == EDQUOT || err == EFBIG) {
+        LogUtils::LogError(StringUtils::LinkText(
+            {"DownLoad failed, no space left on the disk of ", PathUtils::TempPath(), ": ", e.what()}));
+      } else {
+        LogUtils::LogException(e);
+      }
+      r.Abort();
+      DropStaging();
+      Fail();
     } catch (const std::exception& e) {
-      // Disk full, temp folder gone...: the caller must still hear about the end.
       LogUtils::LogException(e);
       r.Abort();
       Fail();
     }
+  }
+
+  // More than the list announced: this is not the listed file, and none of it is kept.
+  void FailOverSize() {
+    LogUtils::LogError(StringUtils::LinkText(
+        {"DownLoad stopped, the file passed its listed size of ", std::to_string(limits.maxBytes), " bytes: ", platform::text::MaskUrl(url)}));
+    DropStaging();
+    Fail();
+  }
+
+  void DropStaging() {
+    worker.reset();
+    DeleteIfExists(tmpFilePath);
+    DeleteIfExists(downloadedLenFilePath);
+    DeleteIfExists(tottleLenFilePath);
   }
 
   static bool TransportFailed(HTTPRequestStates s) {
@@ -307,9 +356,14 @@ struct DownloadTask : std::enable_shared_from_this<DownloadTask> {
       return;
     }
     if (!res || !res->IsSuccess() || TransportFailed(r.State())) {
-      Fail();
+      // The client stops a body at the listed size too, before the bytes reach the staging.
+      const bool overCap = limits.maxBytes >= 0 && r.Exception() &&
+                           r.Exception()->message.find("passed its cap") != std::string::npos;
+      if (overCap) FailOverSize();
+      else Fail();
       return;
     }
+    const bool first = firstBatch;
     if (firstBatch) {
       firstBatch = false;
       if (hasPre && res->StatusCode() == 200) {
@@ -327,11 +381,37 @@ struct DownloadTask : std::enable_shared_from_this<DownloadTask> {
           return;
         }
       }
-      worker = std::make_unique<StagingWorker>(tmpFilePath, hasPre ? downLoadInfo.preValue : 0, !fileMD5.empty());
     }
 
     std::vector<std::string> fragments = res->GetStreamedFragments();
     if (!res->IsStreamed() && !res->Data().empty()) fragments.push_back(res->Data());
+    if (limits.maxBytes >= 0) {
+      std::int64_t after = bResume ? writeOffset : std::max<std::int64_t>(FileLength(tmpFilePath), 0);
+      for (const auto& f : fragments) after += static_cast<std::int64_t>(f.size());
+      if (after > limits.maxBytes) {
+        r.Abort();
+        FailOverSize();
+        return;
+      }
+    }
+
+    const bool whole = !res->IsStreamed() || res->IsStreamingFinished();
+    if (first && whole && !hasPre) {
+      std::size_t size = 0;
+      for (const auto& f : fragments) size += f.size();
+      if (size <= kWholeInMemoryMaxBytes) {
+        // A small file that came whole at once has nothing to resume: it is handed over from
+        // memory instead of being staged on disk and read back.
+        StagingWorker::Result result;
+        result.ok = true;
+        result.bytes.reserve(size);
+        for (const auto& f : fragments) result.bytes += f;
+        if (!fileMD5.empty()) result.digestHex = platform::crypto::Md5Hex(result.bytes, true);
+        Deliver(result);
+        return;
+      }
+    }
+    if (first) worker = std::make_unique<StagingWorker>(tmpFilePath, hasPre ? downLoadInfo.preValue : 0, !fileMD5.empty());
 
     fs::create_directories(fs::path(tmpFilePath).parent_path());
     Fd fd(::open(tmpFilePath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
@@ -469,8 +549,10 @@ std::string DownLoadManager::StagingPathFor(const std::string& url) {
 
 std::shared_ptr<HTTPRequest> DownLoadManager::HttpDownLoad(const std::string& url, CompleteAction onComplete,
                                                            FailedAction onFiled, ProgressAction onDownloadProgress,
-                                                           const std::string& fileMD5, bool bResume) {
+                                                           const std::string& fileMD5, bool bResume,
+                                                           const Limits& limits) {
   auto task = std::make_shared<DownloadTask>();
+  task->limits = limits;
   task->manager = weak_from_this();
   task->url = url;
   task->onComplete = std::move(onComplete);
@@ -570,5 +652,7 @@ bool DownLoadManager::AbortDownLoad(const std::string& url) {
 }
 
 void DownLoadManager::Clear() { mDownLoading.clear(); }
+
+void DownLoadManager::InjectWriteFailureForTests(int error) { injectedWriteError = error; }
 
 }  // namespace orlimet

@@ -8,10 +8,12 @@
 // A file with an expected digest is checked against it before it is handed over; the
 // digest is computed off the main thread as the bytes arrive.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "foundation/i_manager.h"
@@ -19,6 +21,15 @@
 #include "startup/i_down_load_manager_log.h"
 
 namespace orlimet {
+
+// Bounds of one download; unset ones take the HTTP client's defaults.
+struct DownloadLimits {
+  std::int64_t maxBytes = -1;  // the file may not pass this many bytes (negative: no bound)
+  std::optional<std::chrono::milliseconds> connectTimeout;
+  std::optional<std::chrono::milliseconds> timeout;  // the whole request
+  long minBytesPerSecond = 0;                         // with lowSpeedTime; 0: the default
+  std::chrono::milliseconds lowSpeedTime{0};
+};
 
 class DownLoadManager : public IManager, public std::enable_shared_from_this<DownLoadManager> {
  public:
@@ -37,6 +48,8 @@ class DownLoadManager : public IManager, public std::enable_shared_from_this<Dow
 
   static constexpr std::size_t kStreamFragmentSize = 65536;
 
+  using Limits = DownloadLimits;
+
   DownLoadManager() = default;
 
   // The registered manager, or null before registration.
@@ -47,11 +60,15 @@ class DownLoadManager : public IManager, public std::enable_shared_from_this<Dow
 
   // Starts a download. For every call exactly one of onComplete(url, bytes) and
   // onFiled(url) follows, once, on the main thread during a later frame; onDownloadProgress
-  // any number of times before. Returns the request, already sent; null when the URL is not
-  // absolute or names no safe staging file (the download then fails in the next frame).
+  // any number of times before, never decreasing and never past the total. Returns the
+  // request, already sent; null when the URL is not absolute or names no safe staging file
+  // (the download then fails in the next frame). A file that passes limits.maxBytes fails at
+  // once; so does one that cannot be written (a full disk), and its staging files are
+  // dropped, so that a retry once space is free starts afresh.
   std::shared_ptr<platform::http::HTTPRequest> HttpDownLoad(const std::string& url, CompleteAction onComplete,
                                                             FailedAction onFiled, ProgressAction onDownloadProgress,
-                                                            const std::string& fileMD5, bool bResume);
+                                                            const std::string& fileMD5, bool bResume,
+                                                            const Limits& limits = {});
 
   // Aborts the running download of url; false when none is running.
   bool AbortDownLoad(const std::string& url);
@@ -61,6 +78,9 @@ class DownLoadManager : public IManager, public std::enable_shared_from_this<Dow
 
   // The staging file of a URL: the temp folder joined with the URL's last segment.
   static std::string StagingPathFor(const std::string& url);
+
+  // Tests: every staging write from now on fails with this errno (0: writes work again).
+  static void InjectWriteFailureForTests(int error);
 
  private:
   friend struct DownloadTask;

@@ -3,6 +3,7 @@
 #include "foundation/global.h"
 #include "foundation/log_utils.h"
 #include "foundation/manager_center.h"
+#include "foundation/string_utils.h"
 #include "foundation/type_registry.h"
 #include "platform/engine/application.h"
 #include "platform/json/json.h"
@@ -11,6 +12,8 @@
 #include "scripthost/method_manager.h"
 #include "startup/down_load_manager.h"
 #include "startup/r_asset_map.h"
+#include "startup/update_limits.h"
+#include "startup/update_set.h"
 #include "startup/version_upgrade_manager.h"
 
 namespace orlimet {
@@ -102,6 +105,11 @@ bool Lancher::UpdateHotFixVersion() {
   auto downloader = ManagerCenter::Singleton().Get<DownLoadManager>();
   if (!downloader) return false;
   auto self = platform::engine::HandleOf(this);
+  const auto& bounds = UpdateLimits::Current();
+  DownLoadManager::Limits limits;
+  limits.maxBytes = bounds.listMaxBytes;
+  limits.connectTimeout = bounds.listConnectTimeout;
+  limits.timeout = bounds.listTimeout;
   downloader->HttpDownLoad(
       update->resourceUrl,
       [self](const std::string& url, const std::string& bytes) {
@@ -110,13 +118,13 @@ bool Lancher::UpdateHotFixVersion() {
       [self](const std::string& url) {
         if (auto l = self.Lock()) l->OnUpdateFailed(url);
       },
-      nullptr, "", false);
+      nullptr, "", false, limits);
   return true;
 }
 
 void Lancher::OnListDownloaded(const std::string& url, const std::string& bytes) {
   try {
-    auto list = platform::json::FromJson<std::vector<ResInfo>>(bytes);
+    auto list = VersionUpgradeManager::ParseResourceList(bytes);
     if (!list) {
       OnUpdateFailed(url);
       return;
@@ -204,10 +212,25 @@ void Lancher::OnUpdateSuccessed() {
   mUpdateStatus = UpdateStatus::Updated;
   if (handedOver_) return;
   handedOver_ = true;
-  RAssetMapLoader::Deserialize(MethodManager::GetResPath("resourceinfo"));
   auto methodManager = MethodManager::Singleton();
   if (!methodManager) throw InvalidOperationError("the hand-over needs the registered MethodManager");
-  methodManager->Init();
+  try {
+    auto manager = VersionUpgradeManager::Singleton();
+    UpdateSet::FinishPending(manager ? &manager->datas() : nullptr);
+  } catch (const std::exception& e) {
+    LogUtils::LogException(e);
+  }
+  try {
+    RAssetMapLoader::Deserialize(MethodManager::GetResPath("resourceinfo"));
+    methodManager->Init();
+  } catch (const std::exception& e) {
+    // The downloaded content does not start: the packaged content does.
+    if (!UpdateSet::SetAsideFailedContent()) throw;
+    LogUtils::LogError(StringUtils::LinkText(
+        {"The downloaded content failed to start, starting the packaged content: ", e.what()}));
+    RAssetMapLoader::Deserialize(MethodManager::GetResPath("resourceinfo"));
+    methodManager->Init();
+  }
   SingletonTessel<ClientApp>::Singleton();
 }
 

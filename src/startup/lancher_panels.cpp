@@ -71,8 +71,7 @@ void HotfixUpdatePanel::ShowUpdatePanel(ResInfoQueuePtr queue, std::function<voi
     if (action) action(nullptr);
     return;
   }
-  std::int64_t total = 0;
-  for (const auto& r : *queue) total += r.size;
+  const std::int64_t total = TotalListedSize(*queue);
   float megabytes = static_cast<float>(total) / 1024.0f / 1024.0f;
   orlimet::SetText(mText,
                    "发现新版本，立即更新！\r\n\r\n <color=#9C9EB8FF><size=32>文件大小：" + FormatMegabytes(megabytes) +

@@ -12,6 +12,7 @@
 #include "startup/downloader_manager_log.h"
 #include "startup/game_config.h"
 #include "startup/r_asset_map.h"
+#include "startup/update_set.h"
 #include "startup/version_upgrade_manager.h"
 
 namespace orlimet {
@@ -32,6 +33,8 @@ void OrlimetManagerConstructor::Init(const std::string& methodName, bool editor)
   center.Add(methodManager);
 
   center.Add(std::make_shared<GameConfig>(methodManager->GetMethodName()));
+  // Before anything reads the resource folder or the app version.
+  UpdateSet::RecoverAtStart();
 
   auto downloader = std::make_shared<DownLoadManager>();
   center.Add(downloader->Init(std::make_shared<DownloaderManagerLog>()));

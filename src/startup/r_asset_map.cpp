@@ -1,10 +1,12 @@
 #include "startup/r_asset_map.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "foundation/file_utils.h"
 #include "foundation/log_utils.h"
 #include "foundation/manager_center.h"
+#include "startup/update_limits.h"
 
 namespace orlimet {
 
@@ -128,6 +130,12 @@ std::string RAssetMap::ToString() const { return platform::json::ToJson(assetMap
 
 void RAssetMapLoader::Deserialize(const std::string& path) {
   try {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec && size > static_cast<std::uintmax_t>(UpdateLimits::Current().assetMapMaxBytes)) {
+      LogUtils::LogError("Deserialize resourceinfo Error! path is" + path);
+      return;
+    }
     std::string text = FileUtils::ReadAllText(path);
     if (text.empty()) return;
     auto data = platform::json::FromJson<RAssetMapData>(text);

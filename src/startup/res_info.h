@@ -2,6 +2,7 @@
 // One file of a resource list: the local "version.json", the server's list and the size prompt.
 
 #include <cstdint>
+#include <climits>
 #include <deque>
 #include <memory>
 #include <string>
@@ -27,5 +28,19 @@ struct ResInfo {
 // for "no queue", and every holder sees the same queue.
 using ResInfoQueue = std::deque<ResInfo>;
 using ResInfoQueuePtr = std::shared_ptr<ResInfoQueue>;
+
+// Sizes come from the server: their sums stop at the largest value instead of overflowing,
+// and a negative size counts as none.
+inline std::int64_t SaturatingAdd(std::int64_t total, std::int64_t size) {
+  if (size <= 0) return total;
+  return size > INT64_MAX - total ? INT64_MAX : total + size;
+}
+
+template <class List>
+std::int64_t TotalListedSize(const List& entries) {
+  std::int64_t total = 0;
+  for (const auto& e : entries) total = SaturatingAdd(total, e.size);
+  return total;
+}
 
 }  // namespace orlimet

@@ -1,5 +1,7 @@
 #include "startup/resource_data.h"
 
+#include <unordered_map>
+
 #include "foundation/file_utils.h"
 #include "foundation/global.h"
 #include "foundation/log_utils.h"
@@ -21,24 +23,78 @@ void ResourceData::Load(const std::string&) {
   if (!resourceDatas_) LogUtils::Log("Load version file error!");
 }
 
-void ResourceData::Update(const ResInfo& resinfo) {
+void ResourceData::Update(const ResInfo& resinfo) { Apply({resinfo}); }
+
+void ResourceData::Apply(const std::vector<ResInfo>& entries) {
+  if (entries.empty()) return;  // an empty list written here would hide the packaged one
   if (!resourceDatas_) resourceDatas_.emplace();
-  bool found = false;
-  for (auto& entry : *resourceDatas_) {
-    if (entry.name == resinfo.name) {
-      entry.md5 = resinfo.md5;
-      entry.size = resinfo.size;
-      found = true;
-      break;
+  std::unordered_map<std::string, std::size_t> index;  // the first entry of a name
+  index.reserve(resourceDatas_->size() + entries.size());
+  for (std::size_t i = 0; i < resourceDatas_->size(); ++i) index.emplace((*resourceDatas_)[i].name, i);
+  for (const auto& e : entries) {
+    auto [it, added] = index.emplace(e.name, resourceDatas_->size());
+    if (added) {
+      resourceDatas_->push_back(e);
+    } else {
+      (*resourceDatas_)[it->second].md5 = e.md5;
+      (*resourceDatas_)[it->second].size = e.size;
     }
   }
-  if (!found) resourceDatas_->push_back(resinfo);
   Save();
+}
+
+namespace {
+
+void AppendJsonString(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += '"';
+  for (unsigned char c : text) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          out += "\\u00";
+          out += kHex[c >> 4];
+          out += kHex[c & 15];
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  out += '"';
+}
+
+}  // namespace
+
+// The mapper's compact form, written directly: a list of 100,000 files is saved in a
+// fraction of the time a JSON tree of it takes.
+std::string ResourceData::ToText(const std::vector<ResInfo>& list) {
+  std::string out;
+  out.reserve(list.size() * 80 + 2);
+  out += '[';
+  for (const auto& e : list) {
+    if (out.size() > 1) out += ',';
+    out += R"({"name":)";
+    AppendJsonString(out, e.name);
+    out += R"(,"md5":)";
+    AppendJsonString(out, e.md5);
+    out += R"(,"size":)";
+    out += std::to_string(e.size);
+    out += '}';
+  }
+  out += ']';
+  return out;
 }
 
 void ResourceData::Save() {
   FileUtils::WriteAllText(PathUtils::CombinePath(MethodManager::ResourcePath(), Global::strVersion),
-                          platform::json::ToJson(*resourceDatas_));
+                          ToText(*resourceDatas_));
 }
 
 }  // namespace orlimet

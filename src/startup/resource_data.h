@@ -22,6 +22,10 @@ class ResourceData {
   // the entry is appended; then the whole list is saved. Without a list read at start-up the
   // list starts with this entry, so what is on disk is never claimed for files it lacks.
   void Update(const ResInfo& resinfo);
+  // The same for every entry, then one save: an update set is recorded once, not per file.
+  void Apply(const std::vector<ResInfo>& entries);
+  // The list as the JSON mapper writes it.
+  static std::string ToText(const std::vector<ResInfo>& list);
 
  private:
   void Save();

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <filesystem>
 #include <unordered_map>
 
 #include "foundation/file_utils.h"
+#include "foundation/log_text.h"
 #include "foundation/log_utils.h"
 #include "foundation/manager_center.h"
 #include "foundation/path_utils.h"
@@ -18,6 +21,8 @@
 #include "scripthost/net_work_manager.h"
 #include "startup/down_load_manager.h"
 #include "startup/game_config.h"
+#include "startup/update_limits.h"
+#include "startup/update_set.h"
 
 namespace orlimet {
 
@@ -63,6 +68,24 @@ std::optional<std::string> StoredAccount() {
   return account;
 }
 
+// The listed name as URL path segments: bytes that a URL cannot carry as they stand are
+// percent-encoded; the slashes between segments and UTF-8 names stay as they are.
+std::string EncodedPath(std::string_view name) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(name.size());
+  for (unsigned char c : name) {
+    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/' || c >= 0x80) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 VersionUpgradeManager::VersionUpgradeManager() {
@@ -103,6 +126,10 @@ void VersionUpgradeManager::ReqUpdateInfo(std::function<void(bool)> updateAction
     if (config && config->GetModel() == GameModel::Native) body["category"] = 2;
     req->SetHeader("Content-Type", "application/json");
     req->SetRawData(platform::json::Dump(body));
+    const auto& limits = UpdateLimits::Current();
+    req->SetConnectTimeout(limits.checkConnectTimeout);
+    req->SetTimeout(limits.checkTimeout);
+    req->SetMaxBodyBytes(limits.checkMaxBytes);
     req->Send();
   } catch (const std::exception& e) {
     // An unusable server address is one more way of "nothing to do": the caller still hears
@@ -118,7 +145,7 @@ void VersionUpgradeManager::ReqUpdateInfo(std::function<void(bool)> updateAction
 void VersionUpgradeManager::OnAnswer(const std::string& text, const std::function<void(bool)>& updateAction) {
   bool found = false;
   try {
-    LogUtils::Log(platform::text::MaskUrl(text));
+    LogUtils::Log(platform::text::MaskUrl(ClipForLog(text)));
     auto answer = platform::json::FromJson<UpdateDatas>(text);
     if (answer && !answer->data.empty()) {
       mUpdateInfos = std::move(answer->data);
@@ -159,14 +186,34 @@ ResInfoQueuePtr VersionUpgradeManager::GetNeedUpdate(const std::vector<ResInfo>&
   return queue;
 }
 
+std::optional<std::vector<ResInfo>> VersionUpgradeManager::ParseResourceList(std::string_view text) {
+  const auto list = platform::json::Parse(text);
+  if (!list.is_array()) return platform::json::FromValue<std::vector<ResInfo>>(list);  // null: none; else throws
+  std::vector<ResInfo> out;
+  out.reserve(list.size());
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const auto& item = list[i];
+    std::optional<ResInfo> entry;
+    if (item.is_object()) entry = platform::json::FromValue<ResInfo>(item);
+    // One broken entry does not hold back the rest of the update.
+    if (!entry || entry->name.empty() || entry->size < 0) {
+      LogUtils::LogError(StringUtils::LinkText({"Resource list entry ", std::to_string(i),
+                                                " has no name or a negative size, skipped: ",
+                                                ClipForLog(item.dump(), 200)}));
+      continue;
+    }
+    out.push_back(std::move(*entry));
+  }
+  return out;
+}
+
 void VersionUpgradeManager::UpdateResource(ResInfoQueuePtr resInfos, const std::string& version,
                                            SuccessedAction successed, FailedAction failed, ProgressAction progress) {
   if (!resInfos) return;
   mSuccessedAction = std::move(successed);
   mFailedAction = std::move(failed);
   mProgressAction = std::move(progress);
-  std::int64_t total = 0;
-  for (const auto& info : *resInfos) total += info.size;
+  const std::int64_t total = TotalListedSize(*resInfos);
   auto update = GetUpdate(true);
   auto downloader = DownLoadManager::Singleton();
   if (!update || update->resourceUrl.empty() || !downloader) {
@@ -174,6 +221,7 @@ void VersionUpgradeManager::UpdateResource(ResInfoQueuePtr resInfos, const std::
     return;
   }
   mDownLoadedSize = 0;
+  mSetEntries.assign(resInfos->begin(), resInfos->end());
   const auto slash = update->resourceUrl.rfind('/');
   const std::string baseUrl = slash == std::string::npos ? std::string() : update->resourceUrl.substr(0, slash + 1);
   DownLoadResource(downloader, baseUrl, resInfos, total, version);
@@ -186,19 +234,30 @@ void VersionUpgradeManager::ReportFailure(const std::string& url) {
 void VersionUpgradeManager::DownLoadResource(const std::shared_ptr<DownLoadManager>& downLoad,
                                              const std::string& baseUrl, const ResInfoQueuePtr& resInfos,
                                              std::int64_t size, const std::string& version) {
+  // Files staged by an interrupted run are not fetched again.
+  while (!resInfos->empty() && UpdateSet::IsStaged(resInfos->front())) {
+    AddDownLoaded(resInfos->front().size);
+    resInfos->pop_front();
+  }
   if (resInfos->empty()) {
     OnUpdateSuccessed(version);
     return;
   }
   const ResInfo entry = resInfos->front();
   resInfos->pop_front();
-  const std::string url = PathUtils::CombinePath(baseUrl, entry.name);
+  const std::string url = PathUtils::CombinePath(baseUrl, EncodedPath(entry.name));
   // A listed name never leads outside the resource folder: such a file counts as failed.
   if (!PathUtils::IsSafeRelativeName(entry.name)) {
     LogUtils::LogError(StringUtils::LinkText({"Resource name refused: ", entry.name}));
     ReportFailure(url);
     return;
   }
+  const auto& bounds = UpdateLimits::Current();
+  DownLoadManager::Limits limits;
+  limits.maxBytes = entry.size;
+  limits.connectTimeout = bounds.fileConnectTimeout;
+  limits.minBytesPerSecond = bounds.fileMinBytesPerSecond;
+  limits.lowSpeedTime = bounds.fileLowSpeedTime;
   std::weak_ptr<VersionUpgradeManager> weak = weak_from_this();
   std::weak_ptr<DownLoadManager> weakDownLoad = downLoad;
   downLoad->HttpDownLoad(
@@ -207,16 +266,25 @@ void VersionUpgradeManager::DownLoadResource(const std::shared_ptr<DownLoadManag
         auto self = weak.lock();
         if (!self) return;
         try {
-          // The file is in place (written whole and renamed over) before the list names it,
-          // so a kill at any moment leaves the old or the new file and a list that matches.
-          FileUtils::WriteAllBytes(PathUtils::CombinePath(MethodManager::ResourcePath(), entry.name), bytes);
-          self->datas_.Update(entry);
+          UpdateSet::Stage(entry, bytes);
+        } catch (const std::filesystem::filesystem_error& e) {
+          const int err = e.code().value();
+          if (err == ENOSPC || err == EDQUOT || err == EFBIG) {
+            // What is staged cannot be completed on this disk: it only holds the space back.
+            LogUtils::LogError(StringUtils::LinkText(
+                {"Update failed, no space left on the disk of ", UpdateSet::StagingFolder(), ": ", e.what()}));
+            UpdateSet::Discard();
+          } else {
+            LogUtils::LogException(e);
+          }
+          self->ReportFailure(fileUrl);
+          return;
         } catch (const std::exception& e) {
           LogUtils::LogException(e);
           self->ReportFailure(fileUrl);
           return;
         }
-        self->mDownLoadedSize += static_cast<std::int64_t>(bytes.size());
+        self->AddDownLoaded(static_cast<std::int64_t>(bytes.size()));
         auto next = weakDownLoad.lock();
         if (!next) {
           self->ReportFailure(fileUrl);
@@ -228,20 +296,35 @@ void VersionUpgradeManager::DownLoadResource(const std::shared_ptr<DownLoadManag
         if (auto self = weak.lock()) self->ReportFailure(fileUrl);
       },
       [weak, size](std::int64_t received, std::int64_t) {
-        auto self = weak.lock();
-        if (!self || !self->mProgressAction) return;
-        const double fraction = size > 0 ? static_cast<double>(self->mDownLoadedSize + received) / static_cast<double>(size) : 0.0;
-        self->mProgressAction(static_cast<float>(fraction));
+        if (auto self = weak.lock()) self->ReportProgress(SaturatingAdd(self->mDownLoadedSize, received), size);
       },
-      entry.md5, true);
+      entry.md5, true, limits);
+}
+
+void VersionUpgradeManager::AddDownLoaded(std::int64_t bytes) {
+  mDownLoadedSize = SaturatingAdd(mDownLoadedSize, bytes);
+}
+
+void VersionUpgradeManager::ReportProgress(std::int64_t done, std::int64_t size) {
+  if (!mProgressAction) return;
+  mProgressAction(size > 0 ? static_cast<float>(static_cast<double>(done) / static_cast<double>(size)) : 0.0f);
 }
 
 void VersionUpgradeManager::OnUpdateSuccessed(const std::string& version) {
+  const std::vector<ResInfo> entries = std::move(mSetEntries);
+  mSetEntries.clear();
+  if (const std::string fault = UpdateSet::Verify(entries); !fault.empty()) {
+    // Never recorded: the content on the device stays and starts, and the next check offers
+    // the update again. The staged files go, so that it is fetched afresh.
+    LogUtils::LogError(StringUtils::LinkText({"Update ", version, " not installed: ", fault}));
+    UpdateSet::Discard();
+    if (mSuccessedAction) mSuccessedAction();
+    return;
+  }
   try {
-    if (auto config = GameConfig::Singleton()) config->UpdateVersion(version);
+    UpdateSet::Commit(entries, version, datas_);
   } catch (const std::exception& e) {
-    // The files are in place but the version is not recorded: a retry finds nothing left to
-    // download and records it then.
+    // A commit whose journal is on disk is finished at the hand-over or the next start.
     LogUtils::LogException(e);
     ReportFailure(std::string());
     return;

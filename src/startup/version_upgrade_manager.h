@@ -1,9 +1,9 @@
 #pragma once
 // Asks the version server what this installation should do (offer a new installable
 // version, or bring the hot-fix resources up to date) and runs the hot-fix download: the
-// changed files one after the other, each written into the resource folder and recorded in
-// the local resource list at once, then the new app version. Fail-open: whatever goes wrong
-// with the check, the caller hears "nothing to do".
+// changed files one after the other into staging, then all of them, the local resource list
+// and the new app version installed as one set (update_set.h). Fail-open: whatever goes
+// wrong with the check, the caller hears "nothing to do".
 
 #include <cstdint>
 #include <functional>
@@ -48,8 +48,14 @@ class VersionUpgradeManager : public IManager, public std::enable_shared_from_th
   // The server entries to download, in list order: those the local list lacks or lists with
   // another digest (letter case ignored).
   ResInfoQueuePtr GetNeedUpdate(const std::vector<ResInfo>& infos) const;
-  // Downloads the queue one file at a time; for a present queue exactly one of successed and
-  // failed follows, progress any number of times before.
+  // A resource list's text: entries that are null, nameless or of negative size are skipped
+  // with an error line naming their position. Nullopt for the JSON text null; text that is
+  // no list throws.
+  static std::optional<std::vector<ResInfo>> ParseResourceList(std::string_view text);
+  // Downloads the queue one file at a time into staging and installs the files as one set
+  // once all are there and the set verifies; for a present queue exactly one of successed and
+  // failed follows, progress any number of times before. A set that does not verify is not
+  // installed, and the run ends with successed: the content on the device starts.
   void UpdateResource(ResInfoQueuePtr resInfos, const std::string& version, SuccessedAction successed,
                       FailedAction failed, ProgressAction progress);
 
@@ -67,6 +73,8 @@ class VersionUpgradeManager : public IManager, public std::enable_shared_from_th
                         const ResInfoQueuePtr& resInfos, std::int64_t size, const std::string& version);
   void OnUpdateSuccessed(const std::string& version);
   void ReportFailure(const std::string& url);
+  void AddDownLoaded(std::int64_t bytes);
+  void ReportProgress(std::int64_t done, std::int64_t size);
 
   ResourceData datas_;
   std::optional<UpdateList> mUpdateInfos;
@@ -74,6 +82,7 @@ class VersionUpgradeManager : public IManager, public std::enable_shared_from_th
   SuccessedAction mSuccessedAction;
   ProgressAction mProgressAction;
   std::int64_t mDownLoadedSize = 0;
+  std::vector<ResInfo> mSetEntries;  // every file of the set under way
   bool haveNewVersion_ = false;
 };
 

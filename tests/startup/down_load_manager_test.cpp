@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -79,7 +81,7 @@ class DownLoadManagerTest : public testing_support::EngineTest {
   }
 
   std::shared_ptr<platform::http::HTTPRequest> Start(const std::string& url, Outcome& out, const std::string& md5,
-                                                     bool resume) {
+                                                     bool resume, const DownloadLimits& limits = {}) {
     return manager->HttpDownLoad(
         url,
         [&out](const std::string& u, std::string bytes) {
@@ -91,12 +93,13 @@ class DownLoadManagerTest : public testing_support::EngineTest {
           ++out.failed;
           out.url = u;
         },
-        [&out](std::int64_t got, std::int64_t total) { out.progress.emplace_back(got, total); }, md5, resume);
+        [&out](std::int64_t got, std::int64_t total) { out.progress.emplace_back(got, total); }, md5, resume,
+        limits);
   }
 
-  Outcome Download(const std::string& url, const std::string& md5, bool resume) {
+  Outcome Download(const std::string& url, const std::string& md5, bool resume, const DownloadLimits& limits = {}) {
     Outcome out;
-    Start(url, out, md5, resume);
+    Start(url, out, md5, resume, limits);
     EXPECT_TRUE(RunFramesUntil(*player, [&] { return out.ends() > 0; }));
     Frames(3);  // nothing else follows
     EXPECT_EQ(out.ends(), 1);
@@ -389,12 +392,75 @@ TEST_F(DownLoadManagerTest, NamesThatLeaveTheTempFolderAndDiskErrorsFail) {
 
   // The temp folder cannot be written: the download fails instead of leaving the caller waiting.
   HttpReply reply;
-  reply.body = "data";
+  reply.body = Body(600000);  // large enough to be staged on disk
   server.Route("/a.bin", reply);
   fs::remove_all(temp);
   WriteFile(temp, "a file where the folder should be");
   Outcome out = Download(server.Url("/a.bin"), "", true);
   EXPECT_EQ(out.failed, 1);
+}
+
+// A resume that the server answers with the whole file restarts the count: the reported
+// progress neither passes the total nor goes back.
+TEST_F(DownLoadManagerTest, ProgressOfAResumeAnsweredWithTheWholeFileNeverOvershootsOrGoesBack) {
+  const std::string body = Body(300000, 5);
+  server.Route("/p.bin", HttpReply{.body = body, .honourRange = false, .paceBytes = 16384,
+                                   .pacePause = std::chrono::milliseconds(2)});
+  Stage("p.bin", body.substr(0, 250000), "250000", Md5(body) + "\n300000");
+  Outcome out = Download(server.Url("/p.bin"), Md5(body), true);
+  ASSERT_EQ(out.completed, 1);
+  ASSERT_FALSE(out.progress.empty());
+  for (std::size_t i = 0; i < out.progress.size(); ++i) {
+    EXPECT_LE(out.progress[i].first, 300000) << i;
+    if (i > 0) {
+      EXPECT_GE(out.progress[i].first, out.progress[i - 1].first) << i;
+    }
+  }
+}
+
+// A file that passes its listed size fails as soon as it does, and nothing of it is kept.
+TEST_F(DownLoadManagerTest, AFileLargerThanListedFailsAtItsListedSize) {
+  const std::string big = Body(8 << 20, 6);
+  server.Route("/big.bin", HttpReply{.body = big});
+  DownloadLimits limits;
+  limits.maxBytes = 304;
+  Outcome out = Download(server.Url("/big.bin"), Md5(big), true, limits);
+  EXPECT_EQ(out.failed, 1);
+  EXPECT_FALSE(log->Containing("passed its listed size of 304 bytes").empty());
+  EXPECT_TRUE(NoStagingFiles("big.bin"));
+}
+
+// A full disk: one error line naming the disk, the staging that cannot be completed is
+// dropped, and a retry once there is space again succeeds.
+TEST_F(DownLoadManagerTest, AFullDiskDropsTheStagingAndARetryLaterSucceeds) {
+  const std::string body = Body(600000, 7);  // large enough to be staged on disk
+  server.Route("/d.bin", HttpReply{.body = body});
+  struct Restore {
+    ~Restore() { DownLoadManager::InjectWriteFailureForTests(0); }
+  } restore;
+  DownLoadManager::InjectWriteFailureForTests(ENOSPC);
+  Outcome full = Download(server.Url("/d.bin"), Md5(body), true);
+  EXPECT_EQ(full.failed, 1);
+  auto lines = log->Containing("no space left on the disk of " + temp.string());
+  EXPECT_EQ(lines.size(), 1u);
+  EXPECT_TRUE(NoStagingFiles("d.bin"));
+
+  DownLoadManager::InjectWriteFailureForTests(0);
+  Outcome retry = Download(server.Url("/d.bin"), Md5(body), true);
+  EXPECT_EQ(retry.completed, 1);
+  EXPECT_EQ(retry.bytes, body);
+}
+
+// A body that trickles in below the minimum rate ends instead of holding the caller.
+TEST_F(DownLoadManagerTest, ATricklingBodyEndsAtTheMinimumRate) {
+  server.Route("/slow.bin", HttpReply{.body = Body(304, 8), .paceBytes = 2, .pacePause = std::chrono::milliseconds(400)});
+  const auto began = std::chrono::steady_clock::now();
+  DownloadLimits limits;
+  limits.minBytesPerSecond = 100;
+  limits.lowSpeedTime = std::chrono::seconds(1);
+  Outcome out = Download(server.Url("/slow.bin"), "", true, limits);
+  EXPECT_EQ(out.failed, 1);
+  EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(10));
 }
 
 TEST_F(DownLoadManagerTest, DownloaderManagerLogWritesOneEngineLinePerEvent) {

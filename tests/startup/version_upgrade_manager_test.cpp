@@ -12,7 +12,12 @@
 #include "scripthost/method_manager.h"
 #include "startup/down_load_manager.h"
 #include "startup/game_config.h"
+#include "foundation/json_parse_user_info.h"
+#include "native/getui_push_main.h"
+#include "startup/r_asset_map.h"
+#include "startup/update_limits.h"
 #include "startup/version_upgrade_manager.h"
+#include "upload/zone_info.h"
 #include "support/engine_fixture.h"
 #include "support/loopback_http_server.h"
 
@@ -330,24 +335,36 @@ TEST_F(HotFixDownloadTest, FilesAreWrittenAndRecordedOneByOneThenTheVersion) {
   EXPECT_NE(std::find(run.progress.begin(), run.progress.end(), 0.25f), run.progress.end());
 }
 
-TEST_F(HotFixDownloadTest, AFailedFileStopsTheRunAndKeepsWhatWasDone) {
-  const std::string one = "first file", three = "third file";
+// A set is installed whole or not at all; what a failed run fetched is kept staged and not
+// fetched again by the next run.
+TEST_F(HotFixDownloadTest, AFailedFileInstallsNothingAndTheRetryFetchesOnlyWhatIsLeft) {
+  const std::string one = "first file", two = "second file", three = "third file";
   Serve("1.bin", one);
   Serve("3.bin", three);  // the second is missing on the server
   manager->SetUpdateInfo(VersionUpgradeManager::UpdateList{Entry(3, "1.2.7.15", server.Url("/res/list.json"))});
+  const std::vector<ResInfo> files = {{"1.bin", Md5(one), 10}, {"2.bin", Md5(two), 11}, {"3.bin", Md5(three), 10}};
   Run run;
-  Start({{"1.bin", Md5(one), 10}, {"2.bin", "00", 10}, {"3.bin", Md5(three), 10}}, run);
+  Start(files, run);
   Finish(run);
   EXPECT_EQ(run.failures, 1);
   EXPECT_EQ(run.failedUrl, server.Url("/res/2.bin"));
-  EXPECT_EQ(Read(resources / "1.bin"), one);
-  EXPECT_FALSE(fs::exists(resources / "3.bin"));
-  EXPECT_NE(Read(resources / "version.json").find(R"("name":"1.bin")"), std::string::npos);
+  EXPECT_FALSE(fs::exists(resources / "1.bin"));
+  EXPECT_FALSE(fs::exists(resources / "version.json"));
   EXPECT_FALSE(fs::exists(resources / "serverVersion"));
   EXPECT_EQ(GameConfig::Singleton()->Version(), "1.2.0.0");
-  // The next difference asks only for what is left.
-  auto left = manager->GetNeedUpdate({{"1.bin", Md5(one), 10}, {"2.bin", "00", 10}, {"3.bin", Md5(three), 10}});
-  EXPECT_EQ(left->size(), 2u);
+  EXPECT_EQ(manager->GetNeedUpdate(files)->size(), 3u);  // nothing recorded
+
+  Serve("2.bin", two);
+  Run retry;
+  Start(files, retry);
+  Finish(retry);
+  EXPECT_EQ(retry.successes, 1);
+  EXPECT_EQ(server.RequestsFor("/res/1.bin").size(), 1u);
+  for (const auto& [name, body] : {std::pair{"1.bin", one}, {"2.bin", two}, {"3.bin", three}})
+    EXPECT_EQ(Read(resources / name), body);
+  EXPECT_EQ(Read(resources / "serverVersion"), "1.2.7.15");
+  EXPECT_EQ(manager->GetNeedUpdate(files)->size(), 0u);
+  EXPECT_FALSE(fs::exists(resources.string() + ".staging"));
 }
 
 TEST_F(HotFixDownloadTest, DamagedOrUnsafeFilesAreNeverInstalled) {
@@ -409,6 +426,120 @@ TEST_F(HotFixDownloadTest, LocalListIsReadFromTheResourceFolderFirst) {
   auto cut = NewManager();
   EXPECT_FALSE(cut->datas().ResourceDatas());
   EXPECT_FALSE(log->Containing("Load version file error!").empty());
+}
+
+// The shape that overflowed the parser's stack: a deep member followed by another key.
+std::string DeepJson() { return R"({"x":)" + std::string(75000, '[') + std::string(75000, ']') + R"(,"a":1})"; }
+
+TEST_F(VersionUpgradeManagerTest, DeeplyNestedJsonIsRefusedByEveryReader) {
+  const std::string deep = DeepJson();
+  auto manager = NewManager();
+  auto push = platform::engine::GameObject::Create("GetuiPush")->AddComponent<GetuiPushMain>();
+  EXPECT_EQ(Check(*manager, HttpReply{.body = deep}), false);  // the version answer
+  struct Case {
+    const char* reader;
+    std::function<void()> read;
+  } cases[] = {
+      {"resource list", [&] { VersionUpgradeManager::ParseResourceList(deep); }},
+      {"zone answer", [&] { platform::json::FromJson<Skyvault::ZoneInfo>(deep); }},
+      {"push message", [&] { push->onReceiveMessage(deep); }},
+      {"push payload", [&] { push->onReceiveMessage(R"({"payload":")" + std::string(75000, '[') + R"("})"); }},
+      {"user-info record", [&] { JSONParseUserInfo::GetUserInfo(deep); }},
+      {"document", [&] { platform::json::Document::Parse(deep); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reader);
+    EXPECT_ANY_THROW(c.read());
+  }
+  // The asset map keeps what it had and logs the refusal.
+  WriteFile(resources / "resourceinfo", deep);
+  RAssetMap::Singleton()->assetMapData.methodName = "kept";
+  RAssetMapLoader::Deserialize((resources / "resourceinfo").string());
+  EXPECT_EQ(RAssetMap::Singleton()->assetMapData.methodName, "kept");
+  EXPECT_FALSE(log->Containing("nested deeper than").empty());
+}
+
+// A check that stalls or sends a huge answer ends within seconds as "nothing to do", and
+// what reaches the log of an answer is cut.
+TEST_F(VersionUpgradeManagerTest, ACheckThatStallsOrFloodsEndsAsNothingToDo) {
+  auto& limits = UpdateLimits::Current();
+  const UpdateLimits saved = limits;
+  struct Restore {
+    UpdateLimits saved;
+    ~Restore() { UpdateLimits::Current() = saved; }
+  } restore{saved};
+  limits.checkTimeout = std::chrono::milliseconds(800);
+  limits.checkMaxBytes = 64 << 10;
+  auto manager = NewManager();
+  const auto began = std::chrono::steady_clock::now();
+  EXPECT_EQ(Check(*manager, HttpReply{.stall = true}), false);
+  EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(5));
+
+  EXPECT_EQ(Check(*manager, HttpReply{.body = R"({"data":[],"pad":")" + std::string(1 << 20, 'p') + R"("})"}), false);
+  LogUtils::showLogFlag = true;
+  struct Quiet {
+    ~Quiet() { LogUtils::showLogFlag = false; }
+  } quiet;
+  const std::string padded = R"({"data":[],"pad":")" + std::string(30000, 'p') + R"("})";
+  EXPECT_EQ(Check(*manager, HttpReply{.body = padded}), false);
+  for (const auto& line : log->lines()) EXPECT_LT(line.condition.size(), 5000u);
+  EXPECT_FALSE(log->Containing("[cut, " + std::to_string(padded.size()) + " bytes in all]").empty());
+}
+
+// Entries that are null, nameless or of negative size are skipped with one error line each,
+// naming their position; the rest of the list is used.
+TEST_F(VersionUpgradeManagerTest, UnusableListEntriesAreSkippedByPosition) {
+  auto list = VersionUpgradeManager::ParseResourceList(
+      R"([null,{"md5":"AA","size":1},{"name":"ok.bin","md5":"BB","size":2},"text",{"name":"neg","md5":"CC","size":-5}])");
+  ASSERT_TRUE(list);
+  ASSERT_EQ(list->size(), 1u);
+  EXPECT_EQ(list->front().name, "ok.bin");
+  for (const char* position : {"entry 0 ", "entry 1 ", "entry 3 ", "entry 4 "})
+    EXPECT_EQ(log->Containing(std::string("Resource list ") + position).size(), 1u) << position;
+  EXPECT_FALSE(VersionUpgradeManager::ParseResourceList("null"));
+  EXPECT_ANY_THROW(VersionUpgradeManager::ParseResourceList(R"({"name":"not a list"})"));
+}
+
+// Names with bytes a URL cannot carry are fetched percent-encoded, segment by segment, and
+// written under their listed names; UTF-8 names go as they are.
+TEST_F(HotFixDownloadTest, ListedNamesAreFetchedPercentEncoded) {
+  const std::string a = "a spaced file", b = "chinese named";
+  server.Route("/res/dir%20one/a%20b%23%3F%25.txt", HttpReply{.body = a});
+  server.Route("/res/%e8%af%be%e4%bb%b6/%e5%9b%be.png", HttpReply{.body = b});  // as the client escapes it
+  manager->SetUpdateInfo(VersionUpgradeManager::UpdateList{Entry(3, "1.2.7.15", server.Url("/res/list.json"))});
+  Run run;
+  Start({{"dir one/a b#?%.txt", Md5(a), 13}, {"课件/图.png", Md5(b), 13}}, run);
+  Finish(run);
+  EXPECT_EQ(run.successes, 1);
+  EXPECT_EQ(Read(resources / "dir one/a b#?%.txt"), a);
+  EXPECT_EQ(Read(resources / "课件/图.png"), b);
+}
+
+// Listed sizes from outside cannot overflow the sums of the size prompt or the progress.
+TEST_F(HotFixDownloadTest, HugeListedSizesSaturate) {
+  const std::vector<ResInfo> huge = {{"a", "", INT64_MAX}, {"b", "", INT64_MAX}, {"c", "", -7}};
+  EXPECT_EQ(TotalListedSize(huge), INT64_MAX);
+  const std::string body = "x";
+  Serve("h1.bin", body);
+  Serve("h2.bin", body);
+  manager->SetUpdateInfo(VersionUpgradeManager::UpdateList{Entry(3, "1.2.7.15", server.Url("/res/list.json"))});
+  Run run;
+  Start({{"h1.bin", Md5(body), INT64_MAX}, {"h2.bin", Md5(body), INT64_MAX}}, run);
+  Finish(run);
+  EXPECT_EQ(run.successes, 1);
+  for (float f : run.progress) EXPECT_TRUE(f >= 0.0f && f <= 1.0f) << f;
+}
+
+}  // namespace
+
+namespace {
+
+// The list is written without the JSON tree; its text is the mapper's, escapes included.
+TEST(ResourceDataTest, TheListTextIsTheMappersText) {
+  const std::vector<ResInfo> list = {
+      {"plain.bin", "AA", 1}, {"quote\" back\\slash", "bb", 0}, {"ctrl\n\t\x01\x1f", "", -3}, {"课件/图.png", "cc", INT64_MAX}};
+  EXPECT_EQ(ResourceData::ToText(list), platform::json::ToJson(list));
+  EXPECT_EQ(ResourceData::ToText({}), platform::json::ToJson(std::vector<ResInfo>{}));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "platform/engine/application.h"
 #include "platform/engine/log.h"
+#include "platform/engine/silent_failure.h"
 
 namespace platform::engine {
 
@@ -18,6 +19,8 @@ void LogCaughtException(std::exception_ptr e) noexcept {
   try {
     try {
       std::rethrow_exception(e);
+    } catch (const SilentFailure&) {
+      // nothing to report
     } catch (const std::exception& ex) {
       Debug::LogException(ex);
     } catch (...) {

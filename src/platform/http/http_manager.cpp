@@ -59,6 +59,8 @@ struct IoTransfer {
   std::string current;    // the fragment being filled
   std::string collected;  // a body that is not streamed
   std::int64_t received = 0;
+  std::int64_t maxBody = -1;  // negative: no cap
+  bool overCap = false;
 
   ~IoTransfer() {
     if (easy) curl_easy_cleanup(easy);
@@ -212,6 +214,10 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
   auto& ch = *t.channel;
   const size_t n = size * count;
   if (ch.abort.load(std::memory_order_relaxed)) return 0;
+  if (t.maxBody >= 0 && t.received + static_cast<std::int64_t>(n) > t.maxBody) {
+    t.overCap = true;
+    return 0;  // the transfer ends with a write error
+  }
   std::lock_guard lock(ch.mutex);
   PublishHead(t);
   t.received += static_cast<std::int64_t>(n);
@@ -257,7 +263,8 @@ void Core::Finish(IoTransfer* t, CURLcode result) {
     ch.finalState = HTTPRequestStates::Finished;
   } else {
     std::string message = curl_easy_strerror(result);
-    if (t->errorBuffer[0] != '\0') message += ": " + std::string(t->errorBuffer);
+    if (t->overCap) message = "the body passed its cap of " + std::to_string(t->maxBody) + " bytes";
+    else if (t->errorBuffer[0] != '\0') message += ": " + std::string(t->errorBuffer);
     if (result == CURLE_OPERATION_TIMEDOUT) {
       curl_off_t connected = 0;
       curl_easy_getinfo(t->easy, CURLINFO_CONNECT_TIME_T, &connected);
@@ -409,6 +416,7 @@ void HTTPManager::Submit(const std::shared_ptr<HTTPRequest>& request) {
   const auto total = r.timeouts_.total.value_or(defaults.timeout);
   const long lowLimit = r.timeouts_.lowSpeedLimit.value_or(defaults.lowSpeedLimit);
   const auto lowTime = r.timeouts_.lowSpeedTime.value_or(defaults.lowSpeedTime);
+  t->maxBody = r.timeouts_.maxBodyBytes.value_or(r.useStreaming_ ? -1 : defaults.maxBodyBytes);
   Check(curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connect.count())));
   Check(curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(total.count())));
   if (lowLimit > 0 && lowTime.count() > 0) {

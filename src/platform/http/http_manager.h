@@ -34,6 +34,8 @@ struct HTTPRequestDefaults {
   std::chrono::milliseconds timeout{0};  // whole request; zero: none (large downloads)
   long lowSpeedLimit = 1;                // bytes per second
   std::chrono::milliseconds lowSpeedTime{60000};
+  // A body kept in memory (not streamed) that passes this ends the request in Error.
+  std::int64_t maxBodyBytes = 64ll << 20;
 };
 
 class HTTPManager {

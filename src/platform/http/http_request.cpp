@@ -166,6 +166,11 @@ void HTTPRequest::SetLowSpeedLimit(long bytesPerSecond, std::chrono::millisecond
   timeouts_.lowSpeedTime = duration;
 }
 
+void HTTPRequest::SetMaxBodyBytes(std::int64_t bytes) {
+  RequireUnsent();
+  timeouts_.maxBodyBytes = bytes;
+}
+
 void HTTPRequest::SetCallback(OnRequestFinished callback) { callback_ = std::move(callback); }
 
 void HTTPRequest::SetOnDownloadProgress(OnDownloadProgress callback) { onProgress_ = std::move(callback); }

@@ -152,6 +152,10 @@ class HTTPRequest : public std::enable_shared_from_this<HTTPRequest> {
   // Ends the request as TimedOut when fewer than bytesPerSecond arrive for the duration.
   void SetLowSpeedLimit(long bytesPerSecond, std::chrono::milliseconds duration);
 
+  // The transfer ends in Error as soon as the body passes this many bytes; unset: the
+  // client's default for a body kept in memory (HTTPManager), none for a streamed one.
+  void SetMaxBodyBytes(std::int64_t bytes);
+
   // Both are released once the completion has been delivered.
   void SetCallback(OnRequestFinished callback);
   void SetOnDownloadProgress(OnDownloadProgress callback);
@@ -182,6 +186,7 @@ class HTTPRequest : public std::enable_shared_from_this<HTTPRequest> {
   struct Timeouts {
     std::optional<std::chrono::milliseconds> connect, total, lowSpeedTime;
     std::optional<long> lowSpeedLimit;
+    std::optional<std::int64_t> maxBodyBytes;
   };
 
   Uri uri_;

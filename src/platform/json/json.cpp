@@ -15,6 +15,26 @@ const Value& SharedNull() {
   return null;
 }
 
+// The deepest nesting of arrays and objects, strings skipped; a cheap pass ahead of the parse.
+void CheckDepth(std::string_view text) {
+  std::size_t depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxDepth)
+        throw JsonError("", "malformed JSON text: nested deeper than " + std::to_string(kMaxDepth) + " levels");
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+}
+
 }  // namespace
 
 JsonError::JsonError(std::string where, std::string reason)
@@ -85,6 +105,7 @@ double FloatForWriting(float f) {
 }  // namespace detail
 
 Value Parse(std::string_view text) {
+  CheckDepth(text);
   try {
     return Value::parse(text.begin(), text.end());
   } catch (const nlohmann::json::exception& e) {

@@ -124,7 +124,11 @@ std::string ToJson(const T& value);
 template <class T>
 Value ToJsonValue(const T& value);
 
-// Parses text into a value; malformed text throws JsonError.
+// Arrays and objects nested deeper than this are refused: no real answer comes near it, and
+// the parsed value's copies and destruction recurse once per level.
+inline constexpr std::size_t kMaxDepth = 256;
+
+// Parses text into a value; malformed text, or nesting beyond kMaxDepth, throws JsonError.
 Value Parse(std::string_view text);
 // Compact text of a value; invalid UTF-8 throws JsonError.
 std::string Dump(const Value& value);

@@ -15,10 +15,15 @@
 //   std::string, std::string_view, const char* <-> string; std::vector<uint8_t> <-> string;
 //   std::optional<T> <-> T or nil; std::vector<T> <-> array table (copied);
 //   std::map/unordered_map<std::string, V> <-> table (copied);
-//   std::shared_ptr<T>, T*, T& of a bound class <-> userdata (null -> nil); T by value <-> a copy;
-//   engine objects (Handle<T>, or any pointer to a platform::engine::Object) <-> userdata that
-//   holds a weak handle: the script never keeps a scene object alive, and a destroyed one
-//   reads as null;
+//   std::shared_ptr<T> of a bound class <-> userdata (null -> nil); T by value <-> a copy;
+//   T* and T& <- userdata; engine objects (Handle<T>, or any pointer to a platform::engine::Object)
+//   <-> userdata that holds a weak handle: the script never keeps a scene object alive, and a
+//   destroyed one reads as null;
+//   no raw reference reaches the script unguarded: a bound object that a method returns by
+//   reference (or pointer) is taken to live inside the object the method was called on and
+//   reads as gone with it; one handed to a script function by reference reads as gone once
+//   that call returns. Static members return shared_ptr or Handle, never a reference, except
+//   to an object that is never destroyed (kScriptLivesForTheProcess);
 //   std::function<R(A...)> <- a script function (through the delegate manager), -> a function;
 //   ScriptValue/ScriptObject/ScriptFunction/ScriptCoroutine <-> any value / a script object /
 //   a function / a coroutine or function; TextOf <- any value's text form; VarArgs<T> <- the
@@ -47,6 +52,7 @@
 #include "platform/engine/handle.h"
 #include "platform/engine/object.h"
 #include "platform/script/script_error.h"
+#include "platform/script/script_limits.h"
 
 namespace platform::script {
 
@@ -102,14 +108,38 @@ void PushRef(lua_State* L, const Ref& ref);
 struct ClassInfo;
 
 // What a userdata holds: a pointer to an object of cls's type and what keeps it alive.
+// The kind says what keeps it alive; a member box points into that owner rather than at it.
 struct Box {
-  enum class Kind : unsigned char { Shared, Borrowed, Weak, Engine };
+  enum class Kind : unsigned char { Shared, Weak, Engine };
   ClassInfo* cls = nullptr;
   void* ptr = nullptr;
   Kind kind = Kind::Shared;
+  bool member = false;
   std::shared_ptr<void> owner;                       // Shared
   std::weak_ptr<void> weak;                          // Weak
   std::weak_ptr<platform::engine::Object> engine;    // Engine
+};
+
+// The liveness part of the box at idx (a script object: of its adaptor), for an object that
+// lives inside it. NotSupportedError for a value that is neither.
+Box LifetimeOf(lua_State* L, int idx);
+
+// Objects handed to a script function by reference are leased for that call: they read as
+// gone once it returns, whatever the script kept.
+class CallLease {
+ public:
+  const Box& Lifetime() {
+    if (!token_) {
+      token_ = std::make_shared<char>();
+      lifetime_.kind = Box::Kind::Weak;
+      lifetime_.weak = token_;
+    }
+    return lifetime_;
+  }
+
+ private:
+  std::shared_ptr<void> token_;
+  Box lifetime_;
 };
 
 struct BaseLink {
@@ -462,6 +492,11 @@ inline constexpr bool kIsEngineObject = std::is_base_of_v<platform::engine::Obje
 template <class T>
 inline constexpr bool kHeldWeakly = requires { T::kScriptHeldWeakly; };
 
+// A class with `static constexpr bool kScriptLivesForTheProcess = true;` has one object that is
+// never destroyed: a static member may hand it over by reference.
+template <class T>
+inline constexpr bool kLivesForTheProcess = requires { T::kScriptLivesForTheProcess; };
+
 namespace detail {
 
 template <class T>
@@ -499,15 +534,25 @@ void PushShared(lua_State* L, const std::shared_ptr<T>& p) {
   PushBox(L, std::move(box));
 }
 
+// An engine object is always held weakly, whatever the C++ side hands over.
 template <class T>
-void PushBorrowed(lua_State* L, T* p) {
+void PushEngineObject(lua_State* L, T* p) {
+  if (!p) {
+    lua_pushnil(L);
+    return;
+  }
+  PushShared(L, std::static_pointer_cast<T>(const_cast<std::remove_const_t<T>*>(p)->shared_from_this()));
+}
+
+// An object that lives inside another (or for one call): it reads as gone with lifetime.
+template <class T>
+void PushWithin(lua_State* L, T* p, const Box& lifetime) {
   if (!p) {
     lua_pushnil(L);
     return;
   }
   if constexpr (kIsEngineObject<T>) {
-    // An engine object is always held weakly, whatever the C++ side hands over.
-    PushShared(L, std::static_pointer_cast<T>(const_cast<std::remove_const_t<T>*>(p)->shared_from_this()));
+    PushEngineObject(L, p);
   } else {
     if constexpr (std::is_polymorphic_v<T>)
       if (auto* a = dynamic_cast<const CrossBindingAdaptorObject*>(p)) {
@@ -524,7 +569,11 @@ void PushBorrowed(lua_State* L, T* p) {
           box.ptr = const_cast<void*>(dynamic_cast<const void*>(p));
         }
     }
-    box.kind = Box::Kind::Borrowed;
+    box.kind = lifetime.kind;
+    box.member = true;
+    box.owner = lifetime.owner;
+    box.weak = lifetime.weak;
+    box.engine = lifetime.engine;
     PushBox(L, std::move(box));
   }
 }
@@ -543,7 +592,7 @@ T* GetPointer(lua_State* L, int idx, std::shared_ptr<void>* keepAlive = nullptr)
   Box* box = ToBox(L, idx);
   if (!box) ThrowArgumentFor(L, idx, TypeSlot<T>(), typeid(T));
   std::optional<void*> cast;
-  if (box->kind == Box::Kind::Engine && box->cls->slot != TypeSlot<T>()) {
+  if (box->kind == Box::Kind::Engine && !box->member && box->cls->slot != TypeSlot<T>()) {
     // Engine objects are checked by their dynamic type: a handle to a base may hold a derived
     // object that the script reaches as such.
     auto o = box->engine.lock();
@@ -565,7 +614,6 @@ T* GetPointer(lua_State* L, int idx, std::shared_ptr<void>* keepAlive = nullptr)
       case Box::Kind::Shared: *keepAlive = box->owner; break;
       case Box::Kind::Weak: *keepAlive = box->weak.lock(); break;
       case Box::Kind::Engine: *keepAlive = box->engine.lock(); break;
-      case Box::Kind::Borrowed: break;
     }
   }
   if (!LivePtr(*box)) return nullptr;
@@ -577,12 +625,8 @@ std::shared_ptr<T> GetShared(lua_State* L, int idx) {
   std::shared_ptr<void> keep;
   T* p = GetPointer<T>(L, idx, &keep);
   if (!p) return nullptr;
-  if constexpr (kIsEngineObject<T>) {
-    return std::shared_ptr<T>(std::static_pointer_cast<platform::engine::Object>(keep), p);
-  } else {
-    // A borrowed object gives a shared pointer that does not own it.
-    return std::shared_ptr<T>(keep, p);
-  }
+  // A member shares its owner's ownership.
+  return std::shared_ptr<T>(keep, p);
 }
 
 template <class I>
@@ -779,7 +823,11 @@ struct Convert<platform::engine::Handle<T>> {
 
 template <class T>
 struct Convert<T*, std::enable_if_t<!std::is_same_v<std::remove_const_t<T>, char>>> {
-  static void Push(lua_State* L, T* p) { detail::PushBorrowed(L, p); }
+  static void Push(lua_State* L, T* p) {
+    static_assert(kIsEngineObject<std::remove_const_t<T>>,
+                  "a raw pointer to a host object cannot be handed to the script: hand a shared_ptr or a Handle");
+    detail::PushEngineObject(L, p);
+  }
   static T* Get(lua_State* L, int idx) { return detail::GetPointer<std::remove_const_t<T>>(L, idx); }
 };
 
@@ -892,17 +940,21 @@ inline constexpr bool kIsBoundClass =
 template <class T>
 struct Convert<T, std::enable_if_t<detail::kIsBoundClass<T>>> {
   static void Push(lua_State* L, const T& v) {
-    if constexpr (std::is_copy_constructible_v<T> && !kIsEngineObject<T>) {
-      detail::PushShared(L, std::make_shared<T>(v));
+    if constexpr (kIsEngineObject<T>) {
+      detail::PushEngineObject(L, &v);
     } else {
-      detail::PushBorrowed(L, &v);
+      static_assert(std::is_copy_constructible_v<T>,
+                    "a host object that cannot be copied is handed to the script as a shared_ptr or a Handle");
+      detail::PushShared(L, std::make_shared<T>(v));
     }
   }
   static void Push(lua_State* L, T&& v) {
-    if constexpr (std::is_move_constructible_v<T> && !kIsEngineObject<T>) {
-      detail::PushShared(L, std::make_shared<T>(std::move(v)));
+    if constexpr (kIsEngineObject<T>) {
+      detail::PushEngineObject(L, &v);
     } else {
-      detail::PushBorrowed(L, &v);
+      static_assert(std::is_move_constructible_v<T>,
+                    "a host object that cannot be moved is handed to the script as a shared_ptr or a Handle");
+      detail::PushShared(L, std::make_shared<T>(std::move(v)));
     }
   }
   static T& Get(lua_State* L, int idx) {
@@ -973,6 +1025,15 @@ class DomainCore {
   std::thread::id mainThread;
   int depth = 0;
   int hostCallDepth = 0;  // host functions running that the script called
+  // The thread that called the innermost running host function; null when no script code
+  // runs. Routines started from the script are resumed from it, so that the interpreter's
+  // limit on nested C calls counts across them.
+  lua_State* callingThread = nullptr;
+  // The allocator's account. The cap holds only while script code runs (limited is set):
+  // an allocation refused in host code between calls would raise where no Lua error may go.
+  std::size_t allocated = 0;
+  std::size_t memoryLimit = kDefaultScriptMemoryLimit;
+  bool limited = false;
   // Adaptors made for script objects handed to running host functions. The script object's
   // table holds its adaptor only weakly, so these keep it alive until the outermost host
   // call returns: a host member reached through a raw reference never sees it freed.
@@ -1001,6 +1062,9 @@ class DomainCore {
   std::set<std::tuple<std::string, std::string, int>> redirections;
 
   bool Alive() const { return L != nullptr; }
+  // The thread that script code runs on now: the caller of the running host function, or the
+  // main thread between calls.
+  lua_State* RunningThread() const { return callingThread ? callingThread : L; }
   bool OnMainThread() const { return CurrentThread() == mainThread; }
   // This thread's id, read once per thread.
   static std::thread::id CurrentThread() {
@@ -1037,6 +1101,20 @@ class CallScope {
 };
 
 namespace detail {
+// Marks a stretch where script code runs (a protected call or a resume), or, with false, one
+// where host code called by the script runs: the memory cap holds only in the first.
+class ScriptRunScope {
+ public:
+  ScriptRunScope(DomainCore& core, bool running) : core_(core), outer_(core.limited) { core.limited = running; }
+  ~ScriptRunScope() { core_.limited = outer_; }
+  ScriptRunScope(const ScriptRunScope&) = delete;
+  ScriptRunScope& operator=(const ScriptRunScope&) = delete;
+
+ private:
+  DomainCore& core_;
+  bool outer_;
+};
+
 // A protected call of the function below nargs arguments on the stack, with the traceback
 // handler; pops everything it pushed. nresults values are left for the caller to read.
 // Throws ScriptError on a script error.
@@ -1134,19 +1212,31 @@ struct ArgImpl<VarArgs<T>> {
 template <class A>
 struct Arg : ArgImpl<std::remove_cvref_t<A>> {};
 
-template <class R>
-int PushResult(lua_State* L, R&& r) {
+template <class P>
+inline constexpr bool kIsHostPointer =
+    std::is_pointer_v<P> && kIsBoundClass<std::remove_cv_t<std::remove_pointer_t<P>>> &&
+    !kIsEngineObject<std::remove_cv_t<std::remove_pointer_t<P>>>;
+
+// A bound object that a method returns by reference or pointer is handed over by reference, not
+// copied, and lives as long as the object the method was called on (the argument at first).
+template <bool IsMethod, class R>
+int PushResult(lua_State* L, int first, R&& r) {
   using D = std::remove_cvref_t<R>;
-  if constexpr (std::is_lvalue_reference_v<R> && kIsBoundClass<D>) {
-    // A bound object returned by reference is handed over by reference, not copied.
-    PushBorrowed(L, &r);
+  if constexpr (std::is_lvalue_reference_v<R> && kIsBoundClass<D> && kLivesForTheProcess<D>) {
+    PushShared(L, std::shared_ptr<D>(std::shared_ptr<D>(), const_cast<D*>(&r)));  // nothing to own
+  } else if constexpr (std::is_lvalue_reference_v<R> && kIsBoundClass<D> && !kIsEngineObject<D>) {
+    static_assert(IsMethod, "a static member returns a host object as a shared_ptr or a Handle, not by reference");
+    PushWithin(L, &r, LifetimeOf(L, first));
+  } else if constexpr (kIsHostPointer<D>) {
+    static_assert(IsMethod, "a static member returns a host object as a shared_ptr or a Handle, not a raw pointer");
+    PushWithin(L, r, LifetimeOf(L, first));
   } else {
     Convert<D>::Push(L, std::forward<R>(r));
   }
   return 1;
 }
 
-template <class F, class R, class... P, std::size_t... I>
+template <bool IsMethod, class F, class R, class... P, std::size_t... I>
 int InvokeImpl(lua_State* L, F& f, int first, std::tuple<P...>*, std::index_sequence<I...>) {
   // Braced initialisation reads the arguments left to right.
   std::tuple<typename Arg<P>::Held...> args{Arg<P>::Read(L, first + static_cast<int>(I))...};
@@ -1154,16 +1244,16 @@ int InvokeImpl(lua_State* L, F& f, int first, std::tuple<P...>*, std::index_sequ
     std::apply(f, std::move(args));
     return 0;
   } else {
-    return PushResult<R>(L, std::apply(f, std::move(args)));
+    return PushResult<IsMethod, R>(L, first, std::apply(f, std::move(args)));
   }
 }
 
-template <class F>
+template <bool IsMethod, class F>
 int Invoke(lua_State* L, F& f, int first) {
   using Tr = FnTraits<F>;
   using Args = typename Tr::Args;
-  return InvokeImpl<F, typename Tr::Result>(L, f, first, static_cast<Args*>(nullptr),
-                                            std::make_index_sequence<std::tuple_size_v<Args>>());
+  return InvokeImpl<IsMethod, F, typename Tr::Result>(L, f, first, static_cast<Args*>(nullptr),
+                                                      std::make_index_sequence<std::tuple_size_v<Args>>());
 }
 
 template <class Tuple>
@@ -1188,15 +1278,15 @@ enum class MemberKind { Static, Method, Getter, Setter, StaticGetter, StaticSett
 // Returns false when it was ignored.
 bool AddOverload(lua_State* L, ClassInfo* cls, MemberKind kind, std::string_view name, Overload overload);
 
-template <class F>
-Overload MakeOverload(F fn, bool isMethod) {
+template <bool IsMethod, class F>
+Overload MakeOverload(F fn) {
   using Args = typename FnTraits<F>::Args;
   Overload o;
-  int n = static_cast<int>(std::tuple_size_v<Args>) - (isMethod ? 1 : 0);
+  int n = static_cast<int>(std::tuple_size_v<Args>) - (IsMethod ? 1 : 0);
   o.variadic = LastIsVarArgs<Args>::value;
   o.arity = o.variadic ? n - 1 : n;
   o.fn = std::make_shared<F>(std::move(fn));
-  o.call = [](lua_State* L, void* f, int first) { return Invoke(L, *static_cast<F*>(f), first); };
+  o.call = [](lua_State* L, void* f, int first) { return Invoke<IsMethod>(L, *static_cast<F*>(f), first); };
   return o;
 }
 
@@ -1250,52 +1340,52 @@ class ClassBinder {
   template <class F>
   ClassBinder& Constructor(F factory) {
     detail::AddOverload(L_, cls_, detail::MemberKind::Static, "new",
-                        detail::MakeOverload(detail::Callable<T>(std::move(factory)), false));
+                        detail::MakeOverload<false>(detail::Callable<T>(std::move(factory))));
     return *this;
   }
   // Script: Name.Fn(args).
   template <class F>
   ClassBinder& StaticFunction(std::string_view name, F fn) {
-    detail::AddOverload(L_, cls_, detail::MemberKind::Static, name, detail::MakeOverload(detail::Callable<T>(fn), false));
+    detail::AddOverload(L_, cls_, detail::MemberKind::Static, name, detail::MakeOverload<false>(detail::Callable<T>(fn)));
     return *this;
   }
   // Script: obj:Fn(args) (or Name.Fn(obj, args)). fn is a member function pointer, or a
   // callable whose first parameter is the object (T&, const T&, T*, shared_ptr<T>, Handle<T>).
   template <class F>
   ClassBinder& Method(std::string_view name, F fn) {
-    detail::AddOverload(L_, cls_, detail::MemberKind::Method, name, detail::MakeOverload(detail::Callable<T>(fn), true));
+    detail::AddOverload(L_, cls_, detail::MemberKind::Method, name, detail::MakeOverload<true>(detail::Callable<T>(fn)));
     return *this;
   }
   // Script: obj.name reads, obj.name = v writes (only with a setter).
   template <class G>
   ClassBinder& Property(std::string_view name, G getter) {
-    detail::AddOverload(L_, cls_, detail::MemberKind::Getter, name, detail::MakeOverload(detail::Callable<T>(getter), true));
+    detail::AddOverload(L_, cls_, detail::MemberKind::Getter, name, detail::MakeOverload<true>(detail::Callable<T>(getter)));
     return *this;
   }
   template <class G, class S>
   ClassBinder& Property(std::string_view name, G getter, S setter) {
     Property(name, getter);
-    detail::AddOverload(L_, cls_, detail::MemberKind::Setter, name, detail::MakeOverload(detail::Callable<T>(setter), true));
+    detail::AddOverload(L_, cls_, detail::MemberKind::Setter, name, detail::MakeOverload<true>(detail::Callable<T>(setter)));
     return *this;
   }
   // Script: obj.name = v writes; reading it is an error, as for a name that is not bound.
   template <class S>
   ClassBinder& WriteOnlyProperty(std::string_view name, S setter) {
-    detail::AddOverload(L_, cls_, detail::MemberKind::Setter, name, detail::MakeOverload(detail::Callable<T>(setter), true));
+    detail::AddOverload(L_, cls_, detail::MemberKind::Setter, name, detail::MakeOverload<true>(detail::Callable<T>(setter)));
     return *this;
   }
   // Script: Name.name reads, Name.name = v writes (only with a setter).
   template <class G>
   ClassBinder& StaticProperty(std::string_view name, G getter) {
     detail::AddOverload(L_, cls_, detail::MemberKind::StaticGetter, name,
-                        detail::MakeOverload(detail::Callable<T>(getter), false));
+                        detail::MakeOverload<false>(detail::Callable<T>(getter)));
     return *this;
   }
   template <class G, class S>
   ClassBinder& StaticProperty(std::string_view name, G getter, S setter) {
     StaticProperty(name, getter);
     detail::AddOverload(L_, cls_, detail::MemberKind::StaticSetter, name,
-                        detail::MakeOverload(detail::Callable<T>(setter), false));
+                        detail::MakeOverload<false>(detail::Callable<T>(setter)));
     return *this;
   }
   // A data member, read and write.

@@ -26,20 +26,28 @@ inline int PushTraceback(lua_State* L) {
 // ScriptError is thrown.
 [[noreturn]] void ThrowCallError(lua_State* L, int handlerIdx, int status);
 inline void PCall(lua_State* L, int handlerIdx, int nargs, int nresults) {
-  int status = lua_pcall(L, nargs, nresults, handlerIdx ? handlerIdx : 1);
+  int status;
+  {
+    ScriptRunScope run(CoreOf(L), true);
+    status = lua_pcall(L, nargs, nresults, handlerIdx ? handlerIdx : 1);
+  }
   if (status != LUA_OK) [[unlikely]]
     ThrowCallError(L, handlerIdx, status);
   if (handlerIdx) lua_remove(L, handlerIdx);
 }
 
 // An object handed to the script by non-const reference (event data) is the object itself for
-// the duration of the call, not a copy that would lose its dynamic type.
+// the duration of the call, not a copy that would lose its dynamic type; so is one that cannot
+// be copied. Either reads as gone once the call returns.
 template <class A>
-void PushArg(lua_State* L, A&& a) {
+void PushArg(lua_State* L, CallLease& lease, A&& a) {
   using D = std::decay_t<A>;
-  if constexpr (std::is_lvalue_reference_v<A> && !std::is_const_v<std::remove_reference_t<A>> && kIsBoundClass<D> &&
-                std::is_polymorphic_v<D>)
-    PushBorrowed(L, &a);
+  if constexpr (std::is_lvalue_reference_v<A> && kIsBoundClass<D> && !kIsEngineObject<D> &&
+                ((!std::is_const_v<std::remove_reference_t<A>> && std::is_polymorphic_v<D>) ||
+                 !std::is_copy_constructible_v<D>))
+    PushWithin(L, &a, lease.Lifetime());
+  else if constexpr (kIsHostPointer<D>)
+    PushWithin(L, a, lease.Lifetime());
   else
     Convert<D>::Push(L, std::forward<A>(a));
 }
@@ -55,7 +63,7 @@ struct TopGuard {
 template <class R, class... A>
 int CallHostFunction(lua_State* L, void* fn) {
   auto& f = *static_cast<std::function<R(A...)>*>(fn);
-  return Invoke(L, f, 1);
+  return Invoke<false>(L, f, 1);
 }
 
 }  // namespace detail
@@ -68,10 +76,11 @@ void ScriptMethod::CallRaw(const ScriptObject& self, ScriptValue* out, A&&... ar
   if (self.rawRef() < 0) throw NullReferenceError("script method '" + name_ + "' called on a null object");
   lua_State* L = core->L;
   CallScope scope(core);
+  detail::CallLease lease;
   int h = detail::PushTraceback(L);
   lua_rawgeti(L, LUA_REGISTRYINDEX, fnRef_);
   lua_rawgeti(L, LUA_REGISTRYINDEX, self.rawRef());
-  (detail::PushArg(L, std::forward<A>(args)), ...);
+  (detail::PushArg(L, lease, std::forward<A>(args)), ...);
   detail::PCall(L, h, 1 + static_cast<int>(sizeof...(A)), NResults);
   if constexpr (NResults == 1) {
     *out = ScriptValue::FromStack(L, -1);
@@ -99,9 +108,10 @@ R ScriptFunction::Call(A&&... args) const {
   lua_State* L = core->L;
   CallScope scope(core);
   detail::TopGuard guard(L);
+  detail::CallLease lease;
   int h = detail::PushTraceback(L);
   detail::PushRef(L, ref_);
-  (detail::PushArg(L, std::forward<A>(args)), ...);
+  (detail::PushArg(L, lease, std::forward<A>(args)), ...);
   constexpr int n = std::is_void_v<R> ? 0 : 1;
   detail::PCall(L, h, static_cast<int>(sizeof...(A)), n);
   if constexpr (std::is_void_v<R>) {

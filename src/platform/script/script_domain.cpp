@@ -1,6 +1,7 @@
 #include "platform/script/script_domain.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -106,8 +107,7 @@ Box* ToBox(lua_State* L, int idx) {
 
 void* LivePtr(const Box& box) {
   switch (box.kind) {
-    case Box::Kind::Shared:
-    case Box::Kind::Borrowed: return box.ptr;
+    case Box::Kind::Shared: return box.ptr;
     case Box::Kind::Weak: return box.weak.expired() ? nullptr : box.ptr;
     case Box::Kind::Engine: {
       auto o = box.engine.lock();
@@ -130,10 +130,10 @@ namespace {
 bool SameObject(const Box& a, const Box& b) {
   if (a.kind != b.kind) return false;
   switch (a.kind) {
-    case Box::Kind::Engine: return !a.engine.owner_before(b.engine) && !b.engine.owner_before(a.engine);
+    case Box::Kind::Engine:
+      return !a.engine.owner_before(b.engine) && !b.engine.owner_before(a.engine) && a.ptr == b.ptr;
     case Box::Kind::Shared: return a.owner == b.owner && a.ptr == b.ptr;
     case Box::Kind::Weak: return !a.weak.owner_before(b.weak) && !b.weak.owner_before(a.weak) && a.ptr == b.ptr;
-    case Box::Kind::Borrowed: return a.ptr == b.ptr;
   }
   return false;
 }
@@ -274,11 +274,18 @@ int RaisingThunk(lua_State* L) {
   return r;
 }
 
-// Counts the host functions that the script is running, for PushTraceback.
+// Counts the host functions that the script is running (for PushTraceback), keeps the thread
+// that called the innermost one, and lifts the memory cap while host code runs.
 struct HostCallScope {
   DomainCore& core;
-  explicit HostCallScope(lua_State* L) : core(CoreOf(L)) { ++core.hostCallDepth; }
+  lua_State* outerThread;
+  ScriptRunScope hostCode{core, false};
+  explicit HostCallScope(lua_State* L) : core(CoreOf(L)), outerThread(core.callingThread) {
+    ++core.hostCallDepth;
+    core.callingThread = L;
+  }
   ~HostCallScope() {
+    core.callingThread = outerThread;
     if (--core.hostCallDepth > 0) return;
     auto done = std::move(core.callAdaptors);  // released after the list is empty again
     core.callAdaptors.clear();
@@ -401,6 +408,35 @@ ScriptError ErrorFromTop(lua_State* L, int status) {
 }
 
 int AtPanic(lua_State* L) { Panic(lua_tostring(L, -1)); }
+
+// The interpreter's allocator: counts what the state holds and refuses to grow past the
+// domain's limit while script code runs. Shrinking never fails.
+void* Allocate(void* ud, void* ptr, size_t osize, size_t nsize) {
+  auto* core = static_cast<DomainCore*>(ud);
+  size_t old = ptr ? osize : 0;
+  if (nsize == 0) {
+    std::free(ptr);
+    core->allocated -= old;
+    return nullptr;
+  }
+  if (nsize > old && core->limited && core->allocated + (nsize - old) > core->memoryLimit) return nullptr;
+  void* p = std::realloc(ptr, nsize);
+  if (!p) return nullptr;
+  core->allocated = core->allocated - old + nsize;
+  return p;
+}
+
+std::optional<std::chrono::steady_clock::time_point> gDeadline;
+bool gDeadlineReached = false;
+
+// Looks at the deadline every few thousand instructions. Once it has passed, every
+// instruction raises again, so a pcall in the script cannot keep it running.
+void DeadlineHook(lua_State* L, lua_Debug*) {
+  if (!gDeadline || std::chrono::steady_clock::now() < *gDeadline) return;
+  gDeadlineReached = true;
+  lua_sethook(L, DeadlineHook, LUA_MASKCOUNT, 1);
+  luaL_error(L, "the script did not return before the run's deadline");
+}
 
 // Creates a table at a dotted path of globals (intermediate tables as needed) and leaves it on
 // the stack; an existing table there is reused. Raises a Lua error for a non-table in the way.
@@ -843,7 +879,12 @@ std::string SafeToString(lua_State* L, int idx) {
   idx = lua_absindex(L, idx);
   lua_rawgeti(L, LUA_REGISTRYINDEX, CoreOf(L).toStringRef);
   lua_pushvalue(L, idx);
-  if (lua_pcall(L, 1, 1, 0) != LUA_OK) {
+  int status;
+  {
+    ScriptRunScope run(CoreOf(L), true);  // a __tostring of the script's runs here
+    status = lua_pcall(L, 1, 1, 0);
+  }
+  if (status != LUA_OK) {
     std::string msg = "(tostring failed: " + StringAt(L, -1) + ")";
     lua_pop(L, 1);
     return msg;
@@ -910,6 +951,27 @@ std::shared_ptr<void> AdaptorOf(lua_State* L, int idx, int targetSlot) {
   return cast ? std::shared_ptr<void>(adaptor, *cast) : nullptr;
 }
 
+Box LifetimeOf(lua_State* L, int idx) {
+  Box* b = ToBox(L, idx);
+  if (!b && lua_type(L, idx) == LUA_TTABLE) {
+    // A script object: its adaptor, which the object holds weakly.
+    DomainCore& core = CoreOf(L);
+    idx = lua_absindex(L, idx);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, core.hostOfRef);
+    lua_pushvalue(L, idx);
+    lua_rawget(L, -2);
+    b = ToBox(L, -1);
+    lua_pop(L, 2);  // the adaptor's userdata stays in the table while the object lives
+  }
+  if (!b) throw NotSupportedError("an object returned by reference needs an owner the script holds");
+  Box lifetime;
+  lifetime.kind = b->kind;
+  lifetime.owner = b->owner;
+  lifetime.weak = b->weak;
+  lifetime.engine = b->engine;
+  return lifetime;
+}
+
 void PushAdaptorInstance(lua_State* L, const void* adaptorObject) {
   ScriptObject o = static_cast<const CrossBindingAdaptorObject*>(adaptorObject)->GetInstance();
   if (!o || !o.ref()->core()->L) {
@@ -963,7 +1025,7 @@ DomainCore::~DomainCore() {
 }
 
 void DomainCore::ThrowNotCallable() const {
-  if (!L) throw ScriptError("the script domain has been released");
+  if (!L) throw DomainReleasedError();
   throw ScriptError("the script domain is entered on the main thread only");
 }
 
@@ -1368,8 +1430,9 @@ std::shared_ptr<ScriptDomain> ScriptDomain::Create() {
   });
   core->owner = d;
   core->self = d->core_;
-  core->L = luaL_newstate();
+  core->L = lua_newstate(detail::Allocate, core);
   if (!core->L) throw std::bad_alloc();
+  if (detail::gDeadline) lua_sethook(core->L, detail::DeadlineHook, LUA_MASKCOUNT, kDeadlineCheckInstructions);
   *static_cast<DomainCore**>(lua_getextraspace(core->L)) = core;
   lua_atpanic(core->L, detail::AtPanic);
   lua_pushcfunction(core->L, detail::SetupState);
@@ -1389,7 +1452,7 @@ ScriptDomain::~ScriptDomain() {
 }
 
 lua_State* ScriptDomain::L() const {
-  if (!core_->L) throw ScriptError("the script domain has been released");
+  if (!core_->L) throw DomainReleasedError();
   return core_->L;
 }
 
@@ -1517,6 +1580,15 @@ std::shared_ptr<void> ScriptDomain::AdaptorFor(const ScriptObject& o, int baseSl
   lua_pop(L, 1);
   return a;
 }
+
+void ScriptDomain::SetMemoryLimit(std::size_t bytes) { core_->memoryLimit = bytes; }
+
+void SetScriptDeadline(std::optional<std::chrono::steady_clock::time_point> deadline) {
+  detail::gDeadline = deadline;
+  detail::gDeadlineReached = false;
+}
+
+bool ScriptDeadlineReached() { return detail::gDeadlineReached; }
 
 void ScriptDomain::CollectGarbage() {
   if (core_->L) lua_gc(core_->L, LUA_GCCOLLECT);

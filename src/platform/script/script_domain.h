@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "platform/script/binder.h"
+#include "platform/script/script_limits.h"
 
 namespace platform::script {
 
@@ -142,6 +143,9 @@ class ScriptDomain : public std::enable_shared_from_this<ScriptDomain> {
   DebugService& debugService() { return debugService_; }
   // A full collection.
   void CollectGarbage();
+  // The memory the interpreter may hold while script code runs (kDefaultScriptMemoryLimit
+  // until set).
+  void SetMemoryLimit(std::size_t bytes);
   // Memory in use by the state, in bytes.
   std::size_t MemoryInUse() const;
   // A global value by dotted path ("SharedLibary.ClientApp"); nil when absent.

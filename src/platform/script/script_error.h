@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/engine/silent_failure.h"
+
 namespace platform::script {
 
 // A script error that left a protected call: the script's message and its traceback.
@@ -21,6 +23,13 @@ class ScriptError : public std::runtime_error {
  private:
   std::string message_;
   std::string traceback_;
+};
+
+// A call into a domain that has been released. Whatever the script left behind (timers,
+// listeners, completions) fails with it; the engine's guard drops it without a line.
+class DomainReleasedError : public ScriptError, public platform::engine::SilentFailure {
+ public:
+  DomainReleasedError() : ScriptError("the script domain has been released") {}
 };
 
 // A script value of the wrong kind where host code needs one kind exactly.

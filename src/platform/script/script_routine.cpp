@@ -27,6 +27,27 @@ RoutineWait WaitFromValue(lua_State* L, int idx) {
   return NextFrame{};
 }
 
+// Whether the thread at the top of L may be resumed by a routine: only a coroutine that has
+// not started or is suspended at a yield. Anything else (the main thread, the running thread,
+// one that resumed another, a finished one) would be unwound or corrupted by lua_resume.
+const char* WhyNotResumable(lua_State* L, lua_State* co, lua_State* running) {
+  lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_MAINTHREAD);
+  bool isMain = lua_tothread(L, -1) == co;
+  lua_pop(L, 1);
+  if (isMain) return "the main thread cannot be run as a routine";
+  if (co == running) return "a coroutine cannot run itself as a routine: it is running";
+  switch (lua_status(co)) {
+    case LUA_YIELD: return nullptr;
+    case LUA_OK: {
+      lua_Debug ar;
+      if (lua_getstack(co, 0, &ar)) return "the coroutine is running (it has resumed another one)";
+      if (lua_gettop(co) == 0) return "the coroutine has finished";
+      return nullptr;
+    }
+    default: return "the coroutine has died with an error";
+  }
+}
+
 class ScriptRoutine final : public platform::engine::RoutineBody {
  public:
   explicit ScriptRoutine(ScriptCoroutine co) : co_(std::move(co)) {}
@@ -34,27 +55,33 @@ class ScriptRoutine final : public platform::engine::RoutineBody {
   std::optional<RoutineWait> Resume() override {
     if (done_ || !co_) return std::nullopt;
     DomainCore* core = co_.ref()->core();
+    if (!core->Alive()) {  // the domain was released: the routine ends with it, quietly
+      done_ = true;
+      return std::nullopt;
+    }
     core->EnsureCallable();
     lua_State* L = core->L;
     CallScope scope(core);
-    detail::TopGuard guard(L);
+    // Nothing stays on the main stack while the routine runs: routines nested in routines
+    // would pile their slots up on it without bound.
     detail::PushRef(L, co_.ref());
-    lua_State* co = lua_tothread(L, -1);
+    lua_State* co = lua_tothread(L, -1);  // kept alive by the routine's reference
+    lua_pop(L, 1);
+    lua_State* from = core->RunningThread();
     if (!co) {
       done_ = true;
       return std::nullopt;
     }
-    int status = lua_status(co);
-    if (status != LUA_OK && status != LUA_YIELD) {
+    if (const char* why = WhyNotResumable(L, co, from)) {
       done_ = true;
-      return std::nullopt;
-    }
-    if (status == LUA_OK && lua_gettop(co) == 0) {  // finished earlier
-      done_ = true;
-      return std::nullopt;
+      throw ScriptError(std::string("the routine cannot go on: ") + why);
     }
     int nres = 0;
-    status = lua_resume(co, L, 0, &nres);
+    int status;
+    {
+      detail::ScriptRunScope run(*core, true);
+      status = lua_resume(co, from, 0, &nres);
+    }
     if (status == LUA_YIELD) {
       RoutineWait w = nres > 0 ? WaitFromValue(co, -1) : RoutineWait(platform::engine::NextFrame{});
       lua_pop(co, nres);
@@ -66,8 +93,17 @@ class ScriptRoutine final : public platform::engine::RoutineBody {
       return std::nullopt;
     }
     std::string msg = detail::SafeToString(co, -1);
+    int after = lua_status(co);
+    if (after == LUA_OK || after == LUA_YIELD) {
+      // Refused before it ran ("C stack overflow"): the coroutine is as it was, less the
+      // message lua_resume left on it.
+      lua_pop(co, 1);
+      throw ScriptError(msg);
+    }
+    // It died in this resume: its stack is this routine's to close.
     luaL_traceback(L, co, nullptr, 0);
     std::string tb = lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
+    lua_pop(L, 1);
     lua_resetthread(co);
     throw ScriptError(msg, tb);
   }
@@ -84,6 +120,16 @@ struct EnumeratorBase {
 }  // namespace
 
 std::unique_ptr<platform::engine::RoutineBody> MakeScriptRoutine(const ScriptCoroutine& coroutine) {
+  if (coroutine) {
+    DomainCore* core = coroutine.ref()->core();
+    core->EnsureCallable();
+    lua_State* L = core->L;
+    detail::TopGuard guard(L);
+    detail::PushRef(L, coroutine.ref());
+    if (lua_State* co = lua_tothread(L, -1))
+      if (const char* why = WhyNotResumable(L, co, core->RunningThread()))
+        throw ScriptError(std::string("a routine takes a fresh or suspended coroutine: ") + why);
+  }
   return std::make_unique<ScriptRoutine>(coroutine);
 }
 

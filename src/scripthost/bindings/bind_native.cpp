@@ -101,7 +101,7 @@ void BindNative(platform::script::ScriptDomain& d) {
       .Method("GetMicAuth", &Device::GetMicAuth);
 
   d.Class<ChivoxEngine>("Client.NativePlugin.ChivoxEngine")
-      .StaticProperty("Singleton", []() -> ChivoxEngine& { return ChivoxEngine::Singleton(); })
+      .StaticProperty("Singleton", [] { return ChivoxEngine::SharedSingleton(); })
       .Method("ChivoxNew", [](ChivoxEngine& self, const std::string& jsonConfig, std::function<void(bool)> complete) {
         self.ChivoxNew(jsonConfig, std::move(complete));
       })

@@ -240,3 +240,18 @@ TEST(JsonDocument, IndexedAccessWalksByHand) {
 }
 
 }  // namespace
+
+namespace {
+
+// Nesting is bounded; brackets inside strings do not count.
+TEST(JsonDepth, NestingBeyondTheBoundIsRefusedAndStringsDoNotCount) {
+  using platform::json::kMaxDepth;
+  auto nested = [](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+  EXPECT_NO_THROW(platform::json::Parse(nested(kMaxDepth)));
+  EXPECT_THROW(platform::json::Parse(nested(kMaxDepth + 1)), platform::json::JsonError);
+  EXPECT_THROW(platform::json::Parse(R"({"x":)" + nested(75000) + R"(,"a":1})"), platform::json::JsonError);
+  const std::string brackets = "\"" + std::string(1000, '[') + "\\\"{{{\"";
+  EXPECT_EQ(platform::json::Parse("[" + brackets + "]")[0].get<std::string>().size(), 1004u);
+}
+
+}  // namespace

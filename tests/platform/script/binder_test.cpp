@@ -37,7 +37,14 @@ struct Derived : Base {
   std::string OnlyDerived() const { return "only"; }
 };
 
-struct Marker : platform::engine::Component {};
+struct Marker : platform::engine::Component {
+  Counter inner;
+};
+
+struct Event {
+  virtual ~Event() = default;
+  int x = 5;
+};
 
 std::string Fail(std::string_view why) { throw std::runtime_error(std::string(why)); }
 
@@ -224,6 +231,36 @@ TEST_F(EngineBinderTest, EngineObjectsAreHeldWeaklyAndReadNullOnceDestroyed) {
   EXPECT_TRUE(domain->Execute("return Test.Counter.IsNull(held)").AsBool());
   EXPECT_TRUE(domain->Execute("return Test.Counter.Marker() == nil").AsBool());
   EXPECT_EQ(domain->Execute("return tostring(held)").AsString(), "null");
+}
+
+TEST_F(EngineBinderTest, AMemberReturnedByReferenceIsGoneWithItsOwner) {
+  auto domain = ScriptDomain::Create();
+  auto go = platform::engine::GameObject::Create("Thing");
+  auto marker = go->AddComponent<Marker>();
+  domain->Class<Counter>("Test.Counter").Property("value", &Counter::Get, &Counter::Set);
+  domain->Class<Marker>("Test.Marker")
+      .StaticFunction("Get", [marker] { return marker; })
+      .Property("inner", [](Marker& m) -> Counter& { return m.inner; });
+  domain->Execute("kept = Test.Marker.Get().inner kept.value = 4");
+  EXPECT_EQ(marker->inner.value, 4);  // the member itself, not a copy
+  platform::engine::Object::DestroyImmediate(go);
+  auto v = domain->Execute("local ok, err = pcall(function() kept.value = 5 end) return err");
+  EXPECT_NE(v.AsString().find("has been destroyed or released"), std::string::npos) << v.AsString();
+  EXPECT_EQ(domain->Execute("return tostring(kept)").AsString(), "null");
+}
+
+TEST(LeaseTest, AnObjectHandedToAScriptFunctionByReferenceIsGoneOnceTheCallReturns) {
+  auto domain = ScriptDomain::Create();
+  domain->Class<Event>("Test.Event").Field("x", &Event::x);
+  auto fn = domain->Execute("return function(e) kept = e return e.x end");
+  ScriptFunction f(fn.ref(), nullptr);
+  {
+    Event e;
+    EXPECT_EQ(f.Call<int>(e), 5);
+  }
+  auto v = domain->Execute("local ok, err = pcall(function() return kept.x end) return tostring(ok) .. err");
+  EXPECT_NE(v.AsString().find("false"), std::string::npos) << v.AsString();
+  EXPECT_NE(v.AsString().find("has been destroyed or released"), std::string::npos) << v.AsString();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -328,6 +329,60 @@ TEST_F(DomainTest, ScriptEnumeratorsRunThroughTheirAdaptor) {
   runner->StartCoroutine(std::move(holder));
   Frames(5);
   EXPECT_EQ(instance.Field("n").AsInteger(), 4);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace platform::script;
+
+std::string ErrorOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const ScriptError& e) {
+    return e.message();
+  }
+  return "(no error)";
+}
+
+class DeadlineTest : public ::testing::Test {
+ protected:
+  void TearDown() override { SetScriptDeadline(std::nullopt); }
+};
+
+TEST_F(DeadlineTest, ScriptCodeThatNeverReturnsIsStoppedAtTheDeadlineAndPcallCannotHoldOn) {
+  SetScriptDeadline(std::chrono::steady_clock::now() + std::chrono::milliseconds(100));
+  auto domain = ScriptDomain::Create();
+  EXPECT_EQ(domain->Execute("return 1").AsInteger(), 1);  // before it, the script runs
+  for (const char* code : {"while true do end",
+                           "while true do pcall(function() while true do end end) end",
+                           "local co = coroutine.wrap(function() while true do end end) co()"}) {
+    auto started = std::chrono::steady_clock::now();
+    std::string why = ErrorOf([&] { domain->Execute(code); });
+    EXPECT_NE(why.find("did not return before the run's deadline"), std::string::npos) << code << ": " << why;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << code;
+  }
+  EXPECT_TRUE(ScriptDeadlineReached());
+}
+
+TEST_F(DeadlineTest, WithoutADeadlineNothingIsStopped) {
+  auto domain = ScriptDomain::Create();
+  EXPECT_EQ(domain->Execute("local n = 0 for i = 1, 3000000 do n = n + 1 end return n").AsInteger(), 3000000);
+  EXPECT_FALSE(ScriptDeadlineReached());
+}
+
+TEST(MemoryLimitTest, ARunawayScriptGetsNotEnoughMemoryAndTheDomainGoesOn) {
+  auto domain = ScriptDomain::Create();
+  domain->SetMemoryLimit(32u << 20);
+  for (const char* code : {"local t = {} while true do t[#t + 1] = string.rep('x', 4096) .. #t end",
+                           "local s = 'x' while true do s = s .. s end",
+                           "local ok, err = pcall(function() local t = {} for i = 1, 1e9 do t[i] = {} end end) error(err, 0)"}) {
+    EXPECT_EQ(ErrorOf([&] { domain->Execute(code); }), "not enough memory") << code;
+    domain->CollectGarbage();
+    EXPECT_LT(domain->MemoryInUse(), 4u << 20) << code;
+  }
+  EXPECT_EQ(domain->Execute("return #string.rep('y', 1000)").AsInteger(), 1000);
 }
 
 }  // namespace

@@ -1,0 +1,34 @@
+#pragma once
+// The bounds of the update flow's network work, in one place. Every request ends: the version
+// check and the resource lists within a whole-request deadline (the fail-open hand-over comes
+// within seconds), files when they move slower than a minimum rate (their sizes vary too much
+// for a fixed total). Answers read into memory have a byte cap far above any real answer.
+
+#include <chrono>
+#include <cstdint>
+
+namespace orlimet {
+
+struct UpdateLimits {
+  std::chrono::milliseconds checkConnectTimeout{5000};
+  std::chrono::milliseconds checkTimeout{10000};
+  std::int64_t checkMaxBytes = 4ll << 20;
+
+  std::chrono::milliseconds listConnectTimeout{5000};
+  std::chrono::milliseconds listTimeout{30000};
+  std::int64_t listMaxBytes = 64ll << 20;  // a 100,000-entry list is about 8.4 MB
+
+  std::chrono::milliseconds fileConnectTimeout{10000};
+  long fileMinBytesPerSecond = 1024;
+  std::chrono::milliseconds fileLowSpeedTime{20000};
+
+  std::int64_t assetMapMaxBytes = 64ll << 20;
+
+  // The bounds in force; tests shorten them.
+  static UpdateLimits& Current() {
+    static UpdateLimits limits;
+    return limits;
+  }
+};
+
+}  // namespace orlimet

@@ -1,0 +1,62 @@
+#pragma once
+// One update is one set. The changed files of a hot-fix are downloaded into a staging folder
+// beside the resource folder, verified there as a whole (the script assembly against its
+// signature, the asset map as an asset map), and only then committed: a small journal naming
+// the new version and the staged files is written durably, the files are renamed into the
+// resource folder, the local list and the app version are written once, and the journal is
+// removed. A start that finds a journal finishes the commit before anything reads the
+// resource folder, so a kill or a power loss at any moment leaves the previous set or the
+// whole new one. Staged files outlive an interruption and are not downloaded again while
+// their digest is still the listed one.
+//
+// Beside the resource folder R (archive/<product>/<configuration version>):
+//   R.staging/   the staged files of the set under way, under their listed names
+//   R.commit     the journal of a commit under way
+//   R.failed/    a resource folder whose content failed to start, set aside
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "startup/res_info.h"
+
+namespace orlimet {
+
+class ResourceData;
+
+class UpdateSet {
+ public:
+  static std::string StagingFolder();
+  static std::string JournalPath();
+
+  // At start, before the resource folder is read: finishes a commit under way and removes
+  // the temp files of writes that a crash cut short.
+  static void RecoverAtStart();
+  // Finishes a commit whose journal is on disk; datas is the list in memory to bring along
+  // (null: the list on disk only). False when there was none.
+  static bool FinishPending(ResourceData* datas);
+
+  // A staged copy of entry whose digest is the listed one.
+  static bool IsStaged(const ResInfo& entry);
+  // Puts a downloaded, digest-checked file into the staging folder.
+  static void Stage(const ResInfo& entry, std::string_view bytes);
+  // Why the set made of the current content and the staged entries cannot be installed;
+  // empty when it can.
+  static std::string Verify(const std::vector<ResInfo>& entries);
+  // Installs the staged entries as one set and records version.
+  static void Commit(const std::vector<ResInfo>& entries, const std::string& version, ResourceData& datas);
+  // Drops the staging folder.
+  static void Discard();
+
+  // After the content of the resource folder failed to start: sets the folder aside so that
+  // the packaged content runs. False when the folder holds no script assembly of its own,
+  // so the failure was not the downloaded content's.
+  static bool SetAsideFailedContent();
+
+  // Tests: called at each step of a commit ("journal", then "moved " + name); a hook that
+  // throws stands for the process dying there.
+  static void SetCommitStepHookForTests(std::function<void(const std::string& step)> hook);
+};
+
+}  // namespace orlimet
