@@ -126,32 +126,22 @@ void PanelWatcher::ShowOpenedUrls() {
 
 void PanelWatcher::ShowLoading() {
   auto* player = platform::engine::Player::Current();
-  const std::int64_t bytes = platform::http::HTTPManager::BodyBytesReceived();
   for (auto& loading : player->scene().FindObjectsOfType<LoadingPanel>()) {
     std::string text = TextOf(loading->mText);
     if (text != lastLoadingText_) {
       lastLoadingText_ = text;
       if (auto lines = Lines("[loading]", text); !lines.empty()) terminal_->Line(lines);
     }
+    // The bar is followed as it changes, not once a frame: the last files' progress and the
+    // hand-over to the new script come in the same frame, and are shown in that order.
     auto slider = loading->mSlider.Lock();
-    if (!slider) continue;
-    const float value = slider->normalizedValue();
-    if (value != lastProgress_ && lastProgress_ >= 0) {
-      // The bar moves: a download is under way; its bytes count from the last frame at rest.
-      if (!downloading_) {
-        downloading_ = true;
-        downloadStart_ = restTime_;
-        bytesAtStart_ = bytesAtRest_;
-      }
-      const double seconds =
-          std::chrono::duration<double>(std::chrono::steady_clock::now() - downloadStart_).count();
-      terminal_->Progress(value, bytes - bytesAtStart_, seconds);
-      if (value >= 1) {
-        terminal_->EndProgress();
-        downloading_ = false;
-      }
+    if (slider && !watchedSlider_.SameAs(loading->mSlider)) {
+      watchedSlider_ = loading->mSlider;
+      std::weak_ptr<PanelWatcher> weak = std::static_pointer_cast<PanelWatcher>(shared_from_this());
+      slider->onValueChanged()->AddListener([weak](float) {
+        if (auto self = weak.lock()) self->ShowProgress();
+      });
     }
-    lastProgress_ = value;
   }
   // Files are downloaded only while the launcher updates; a bar that stopped short of the
   // end (listed sizes that were too large) ends with the update.
@@ -162,9 +152,20 @@ void PanelWatcher::ShowLoading() {
       downloading_ = false;
     }
   }
-  if (!downloading_) {
-    bytesAtRest_ = bytes;
-    restTime_ = std::chrono::steady_clock::now();
+}
+
+void PanelWatcher::ShowProgress() {
+  auto slider = watchedSlider_.Lock();
+  if (!slider || !terminal_) return;
+  // The files' download began with the answer to the size prompt: bytes and time count from
+  // there.
+  const float value = slider->normalizedValue();
+  downloading_ = true;
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - answerTime_).count();
+  terminal_->Progress(value, platform::http::HTTPManager::BodyBytesReceived() - bytesAtAnswer_, seconds);
+  if (value >= 1) {
+    terminal_->EndProgress();
+    downloading_ = false;
   }
 }
 
@@ -189,14 +190,13 @@ void PanelWatcher::ShowPrompt() {
   }
   std::string answer;
   while (NextLine(answer)) {
-    if (answer == "1") {
-      Press(prompt.confirmButton);
-    } else if (answer == "2") {
-      Press(prompt.cancelButton);
-    } else {
+    if (answer != "1" && answer != "2") {
       terminal_->Line("[player] \"" + answer + "\" is not an answer: type 1 or 2");
       continue;
     }
+    answerTime_ = std::chrono::steady_clock::now();
+    bytesAtAnswer_ = platform::http::HTTPManager::BodyBytesReceived();
+    Press(answer == "1" ? prompt.confirmButton : prompt.cancelButton);
     ShowOpenedUrls();
     return;  // one answer per frame: the next one goes to what this one led to
   }

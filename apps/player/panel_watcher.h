@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/engine/object.h"
+#include "platform/ui/slider.h"
 #include "terminal.h"
 
 namespace orlimet_player {
@@ -27,19 +28,20 @@ class PanelWatcher : public platform::engine::Component {
   // The next answer, or false when none is waiting.
   bool NextLine(std::string& line);
   void ShowLoading();
+  void ShowProgress();
   void ShowOpenedUrls();
   void ShowPrompt();
 
   std::shared_ptr<Terminal> terminal_;
 
   std::string lastLoadingText_;
-  // The bar's value when last seen, and the download under way (started when it moved).
-  float lastProgress_ = -1;
+  // The loading panel's bar, followed through its change event; whether a download is being
+  // shown (the bar moved).
+  platform::engine::Handle<platform::ui::Slider> watchedSlider_;
   bool downloading_ = false;
-  std::chrono::steady_clock::time_point downloadStart_{};
-  std::int64_t bytesAtStart_ = 0;
-  std::int64_t bytesAtRest_ = 0;
-  std::chrono::steady_clock::time_point restTime_{};
+  // When the last prompt was answered, and the bytes received by then.
+  std::chrono::steady_clock::time_point answerTime_{};
+  std::int64_t bytesAtAnswer_ = 0;
 
   std::size_t urlsShown_ = 0;
   std::string lastPrompt_;

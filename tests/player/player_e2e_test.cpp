@@ -248,18 +248,20 @@ TEST_F(PlayerRunTest, RunsAsAPersonReadsThem) {
        nullptr, {"--seconds", "3"}},
       {"hot-fix through a pipe: a few progress lines, then the new script",
        [&] { ServeHotFix(); }, "1\n", false, 0,
-       {"[prompt] 文件大小：", "[loading] 正在下载文件，请稍候...", "[loading] [", "100%", ":downloaded: running",
-        "[player] the app quit"},
+       {"[prompt] 文件大小：", "[loading] 正在下载文件，请稍候...", "[loading] [", "[loading] [####################] 100%",
+        ":downloaded: running", "[player] the app quit"},
        {":packaged: running", "\r"},
        [](const Output& o) {
          const size_t progress = Count(o.lines, "[loading] [");
          EXPECT_GE(progress, 2u);
          EXPECT_LE(progress, 5u);
+         EXPECT_EQ(Count(o.lines, "[loading] [####################] 100%"), 1u);
        }},
       {"hot-fix on a terminal: progress redrawn on one line",
        [&] { ServeHotFix(); }, "1\n", true, 0,
        {"[loading] 正在下载文件，请稍候...", "[loading] [####################] 100%", ":downloaded: running"}, {},
        [](const Output& o) {
+         EXPECT_EQ(Count(o.lines, "[loading] [####################] 100%"), 1u);
          size_t redraws = 0;
          for (size_t at = 0; (at = o.raw.find("\r\x1b[K[loading] [", at)) != std::string::npos; ++at) ++redraws;
          EXPECT_GE(redraws, 3u);
