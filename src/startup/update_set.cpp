@@ -32,9 +32,9 @@ struct Journal {
   ORLIMET_JSON_FIELDS(Journal, version, files)
 };
 
-// The set that ran before the commits since it last started: the files they replaced lie in
-// the kept folder under their names (the list and the app version file among them), and the
-// names they added, which that set did not have, are recorded here.
+// The set that last started, kept while the sets committed after it have not started: the
+// files those commits replaced lie in the kept folder under their names (the list and the app
+// version file among them), and the names they added are recorded here.
 struct KeptSet {
   std::vector<std::string> added;
   ORLIMET_JSON_FIELDS(KeptSet, added)
@@ -169,6 +169,9 @@ void FinishRestore(const KeptSet& kept) {
   const std::string folder = ResourceFolder();
   const fs::path keptFolder = KeptFolder();
   std::error_code ec;
+  // A commit still under way belongs to the set that failed.
+  fs::remove(UpdateSet::JournalPath(), ec);
+  UpdateSet::Discard();
   std::vector<fs::path> files;
   for (auto it = fs::recursive_directory_iterator(keptFolder, ec); !ec && it != fs::recursive_directory_iterator();
        it.increment(ec))
@@ -323,11 +326,8 @@ bool UpdateSet::RestorePrevious(ResourceData* datas) {
   auto kept = ReadKept(KeptRecordPath());
   // Before the first downloaded set ran the packaged content, which setting aside brings back.
   if (!kept || std::find(kept->added.begin(), kept->added.end(), kVersionFile) != kept->added.end()) return false;
-  // A commit still under way belongs to the set that failed.
-  std::error_code ec;
-  fs::remove(JournalPath(), ec);
-  Discard();
   fs::rename(KeptRecordPath(), RestoringPath());
+  SyncDisk(fs::path(RestoringPath()).parent_path().string());  // a start sees the restore begun
   FinishRestore(*kept);
   if (datas) datas->Load(GameConfig::methodName());
   if (auto config = GameConfig::Singleton())

@@ -16,7 +16,7 @@
 // Beside the resource folder R (archive/<product>/<configuration version>):
 //   R.staging/              the staged files of the set under way, under their listed names
 //   R.commit                the journal of a commit under way
-//   R.previous/             the files the commits since the last start replaced, under their names
+//   R.previous/             the files that the commits after the set that last started replaced
 //   R.previous.json         the kept set's record: the names those commits added
 //   R.restoring.json        the same record while the kept set is being put back
 //   R.failed/               a resource folder whose content failed to start, set aside
