@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bindings/bindings.h"
 #include "build_settings.h"
 #include "foundation/log_utils.h"
 #include "foundation/manager_center.h"
@@ -29,7 +30,6 @@
 #include "platform/engine/player.h"
 #include "platform/script/script_domain.h"
 #include "scripthost/base_behaviour.h"
-#include "scripthost/bindings/bindings.h"
 #include "scripthost/method_manager.h"
 #include "startup/game_config.h"
 
