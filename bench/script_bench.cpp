@@ -19,6 +19,7 @@
 
 #include "bindings/bindings.h"
 #include "build_settings.h"
+#include "config/game_config.h"
 #include "foundation/log_utils.h"
 #include "foundation/manager_center.h"
 #include "foundation/timer_manager.h"
@@ -31,7 +32,6 @@
 #include "platform/script/script_domain.h"
 #include "scripthost/base_behaviour.h"
 #include "scripthost/method_manager.h"
-#include "startup/game_config.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "bindings/bindings.h"
-#include "bindings/foundation_callbacks.h"
 #include "foundation/file_utils.h"
 #include "foundation/global.h"
 #include "foundation/log_utils.h"
@@ -17,6 +16,7 @@
 #include "foundation/tools.h"
 #include "foundation/xml_element.h"
 #include "platform/engine/color32.h"
+#include "scripthost/foundation_callbacks.h"
 
 namespace orlimet {
 

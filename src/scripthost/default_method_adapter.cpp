@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "bindings/foundation_callbacks.h"
 #include "foundation/time_line.h"
 #include "platform/engine/handle.h"
 #include "platform/engine/math_types.h"
@@ -13,6 +12,7 @@
 #include "platform/json/json.h"
 #include "platform/ui/event_data.h"
 #include "platform/ui/ui_event.h"
+#include "scripthost/foundation_callbacks.h"
 #include "scripthost/hot_fix_abs_class_adapter.h"
 #include "scripthost/i_method_adapter.h"
 

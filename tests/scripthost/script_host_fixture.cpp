@@ -4,6 +4,7 @@
 
 #include "bindings/bindings.h"
 #include "build_settings.h"
+#include "config/game_config.h"
 #include "foundation/log_utils.h"
 #include "foundation/manager_center.h"
 #include "foundation/timer_manager.h"
@@ -14,7 +15,6 @@
 #include "scripthost/client_app.h"
 #include "scripthost/client_message_dis_patcher.h"
 #include "scripthost/orlimet_method_adapter.h"
-#include "startup/game_config.h"
 
 namespace scripthost_test {
 
