@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "bindings/bindings.h"
 #include "java/java_doubles.h"
 #include "native_fixture.h"
-#include "scripthost/bindings/bindings.h"
 #include "support/bound_domain.h"
 #include "support/png_files.h"
 

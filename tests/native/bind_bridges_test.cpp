@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "bindings/bindings.h"
 #include "native/media_library.h"
 #include "native_fixture.h"
-#include "scripthost/bindings/bindings.h"
 #include "support/bound_domain.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "bindings/bind_native.h"
 #include "java/java_doubles.h"
 #include "native_fixture.h"
-#include "scripthost/bindings/bind_native.h"
 #include "support/bound_domain.h"
 
 namespace {

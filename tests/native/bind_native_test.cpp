@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "bindings/bind_native.h"
 #include "native_fixture.h"
-#include "scripthost/bindings/bind_native.h"
 #include "support/bound_domain.h"
 
 namespace {

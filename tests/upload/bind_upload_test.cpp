@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "scripthost/bindings/bind_upload.h"
+#include "bindings/bind_upload.h"
 #include "support/bound_domain.h"
 #include "upload_fixture.h"
 
