@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "foundation/manager_center.h"
-#include "platform/http/http_manager.h"
 #include "script_host_fixture.h"
 #include "startup/version_upgrade_manager.h"
 #include "support/http_fixture.h"
@@ -9,7 +8,6 @@
 namespace {
 
 using namespace orlimet;
-using platform::http::HTTPManager;
 using scripthost_test::ScriptHostTest;
 using testing_support::HttpReply;
 using testing_support::RunFramesUntil;

@@ -223,6 +223,13 @@ TEST_F(ConversionTest, EachRegisteredShapeTakesAScriptFunctionAndCallsItBack) {
          return Got();
        },
        "3x2"},
+      {"completion of a save to the gallery",
+       [&] {
+         HandOver<Client::NativePlugin::MediaLibrary::SaveImageToGalleryCompletion>(
+             *d, "function(saved) got = tostring(saved) end")(true);
+         return Got();
+       },
+       "true"},
       {"timer callback gets the shared line",
        [&] {
          auto line = std::make_shared<TimeLine>(42, 0, 0, 5, false, false, nullptr);

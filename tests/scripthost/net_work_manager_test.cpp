@@ -14,7 +14,6 @@ using namespace std::chrono_literals;
 using platform::http::HTTPManager;
 using platform::http::HTTPMethods;
 using testing_support::HttpReply;
-using testing_support::LoopbackHttpServer;
 using testing_support::RunFramesUntil;
 
 namespace {

@@ -19,7 +19,6 @@ using namespace orlimet;
 using namespace std::chrono_literals;
 using platform::http::HTTPManager;
 using testing_support::HttpReply;
-using testing_support::LoopbackHttpServer;
 using testing_support::RunFramesUntil;
 namespace fs = std::filesystem;
 

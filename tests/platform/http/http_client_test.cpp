@@ -36,7 +36,6 @@ struct Outcome {
 
 class HttpClientTest : public testing_support::HttpTest<> {
  protected:
-
   std::shared_ptr<HTTPRequest> Make(const std::string& url, Outcome& out, HTTPMethods method = HTTPMethods::Get) {
     return HTTPRequest::Create(url, method, [&out](HTTPRequest& req, HTTPResponse* res) {
       ++out.calls;

@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "platform/http/http_manager.h"
 #include "platform/http/image_loader.h"
 #include "support/http_fixture.h"
 #include "support/png_files.h"
@@ -11,11 +10,8 @@
 namespace {
 
 using platform::engine::Color32;
-using platform::http::HTTPManager;
 using platform::http::ImageLoader;
 using testing_support::HttpReply;
-using testing_support::LoopbackHttpServer;
-
 using testing_support::PngOf;
 
 class ImageLoaderTest : public testing_support::HttpTest<> {
