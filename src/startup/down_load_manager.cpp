@@ -85,25 +85,32 @@ void DeleteIfExists(const std::string& path) {
   fs::remove(path, ec);
 }
 
+// Dropping a large staged file frees its cached pages, which takes long enough to cost a
+// frame: the name goes at once, and the last reference is closed on a thread of its own.
+void RemoveStagingFile(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  DeleteIfExists(path);
+  if (fd < 0) return;
+  try {
+    std::thread([fd] { ::close(fd); }).detach();
+  } catch (const std::system_error&) {
+    ::close(fd);
+  }
+}
+
 std::string Upper(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   return s;
 }
 
-// Off the main thread: digests the staging file as its batches are written and, at the end,
-// reads it back whole, so neither costs a frame.
-class StagingWorker {
+// A thread that hands queued pieces, in order, to one function.
+class OrderedWorker {
  public:
-  struct Result {
-    bool ok = false;
-    std::string bytes;
-    std::string digestHex;  // empty when no digest was asked for
-  };
+  // first runs on the thread before any piece.
+  OrderedWorker(std::function<void()> first, std::function<void(std::string)> take)
+      : first_(std::move(first)), take_(std::move(take)), thread_([this] { Run(); }) {}
 
-  StagingWorker(std::string path, std::int64_t prefix, bool digest)
-      : path_(std::move(path)), prefix_(prefix), digest_(digest), thread_([this] { Run(); }) {}
-
-  ~StagingWorker() {
+  ~OrderedWorker() {
     {
       std::lock_guard lock(mutex_);
       cancel_ = true;
@@ -112,43 +119,32 @@ class StagingWorker {
     thread_.join();
   }
 
-  // A batch already written to the file, in file order.
-  void Add(std::string fragment) {
-    if (!digest_) return;
+  void Add(std::string piece) {
     {
       std::lock_guard lock(mutex_);
-      queue_.push_back(std::move(fragment));
+      queue_.push_back(std::move(piece));
     }
     cv_.notify_all();
   }
 
-  // After the last write; done runs once, on the worker thread.
-  void Finish(std::function<void(std::shared_ptr<Result>)> done) {
+  // done runs once on the thread, after every piece added before.
+  void Finish(std::function<void()> done) {
     {
       std::lock_guard lock(mutex_);
       done_ = std::move(done);
-      finishing_ = true;
     }
     cv_.notify_all();
   }
 
  private:
-  bool Cancelled() {
-    std::lock_guard lock(mutex_);
-    return cancel_;
-  }
-
   void Run() {
-    auto result = std::make_shared<Result>();
-    platform::crypto::Md5Stream md5;
-    bool readable = true;
-    if (digest_ && prefix_ > 0) readable = HashPrefix(md5);
+    if (first_) first_();
     for (;;) {
       std::string next;
-      std::function<void(std::shared_ptr<Result>)> done;
+      std::function<void()> done;
       {
         std::unique_lock lock(mutex_);
-        cv_.wait(lock, [&] { return cancel_ || finishing_ || !queue_.empty(); });
+        cv_.wait(lock, [&] { return cancel_ || done_ || !queue_.empty(); });
         if (cancel_) return;
         if (!queue_.empty()) {
           next = std::move(queue_.front());
@@ -158,65 +154,115 @@ class StagingWorker {
         }
       }
       if (!done) {
-        md5.Update(next);
+        take_(std::move(next));
         continue;
       }
-      if (readable) {
-        if (auto bytes = ReadBack()) {
-          result->ok = true;
-          result->bytes = std::move(*bytes);
-        }
-      }
-      if (digest_) result->digestHex = md5.FinalHex(true);
-      done(std::move(result));
+      done();
       return;
     }
   }
 
-  bool HashPrefix(platform::crypto::Md5Stream& md5) {
-    Fd fd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) return false;
-    std::string buffer(1 << 20, '\0');
-    std::int64_t left = prefix_;
-    while (left > 0) {
-      if (Cancelled()) return false;
-      ssize_t n = ::read(fd.get(), buffer.data(), static_cast<std::size_t>(std::min<std::int64_t>(left, buffer.size())));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
-      md5.Update(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
-      left -= n;
-    }
-    return true;
+  std::function<void()> first_;
+  std::function<void(std::string)> take_;
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  std::deque<std::string> queue_;
+  std::function<void()> done_;
+  bool cancel_ = false;
+  std::thread thread_;  // last: starts after the fields it reads
+};
+
+// Off the main thread: collects the file in memory as its batches are written, and digests
+// it on a second thread, so that the end needs neither a read-back of the whole file nor a
+// frame spent on it. A resumed file starts with the staged prefix, read from the staging file.
+class StagingWorker {
+ public:
+  struct Result {
+    bool ok = false;
+    std::string bytes;
+    std::string digestHex;  // empty when no digest was asked for
+  };
+
+  // sizeHint: the file's expected length, to hold it without regrowing (negative: unknown).
+  StagingWorker(std::string path, std::int64_t prefix, bool digest, std::int64_t sizeHint)
+      : path_(std::move(path)),
+        prefix_(prefix),
+        digest_(digest),
+        sizeHint_(sizeHint),
+        hasher_({}, [this](std::string piece) { md5_.Update(piece); }),
+        collector_([this] { Start(); }, [this](std::string piece) { Take(std::move(piece)); }) {}
+
+  ~StagingWorker() { stopping_ = true; }  // the collector stops first, then the hasher
+
+  // A batch already written to the file, in file order.
+  void Add(std::string fragment) { collector_.Add(std::move(fragment)); }
+
+  // After the last write; done runs once, on a worker thread.
+  void Finish(std::function<void(std::shared_ptr<Result>)> done) {
+    collector_.Finish([this, done = std::move(done)]() mutable {
+      hasher_.Finish([this, done = std::move(done)] {
+        auto result = std::make_shared<Result>();
+        result->ok = ok_;
+        if (ok_) result->bytes = std::move(bytes_);
+        if (digest_) result->digestHex = md5_.FinalHex(true);
+        done(std::move(result));
+      });
+    });
   }
 
-  std::optional<std::string> ReadBack() {
-    Fd fd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) return std::nullopt;
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) return std::nullopt;
-    std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      ssize_t n = ::read(fd.get(), bytes.data() + done, bytes.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return std::nullopt;
-      if (n == 0) break;
-      done += static_cast<std::size_t>(n);
+ private:
+  void Start() {
+    // A file too large for memory fails as a download instead of ending the process.
+    try {
+      if (sizeHint_ > 0) bytes_.reserve(static_cast<std::size_t>(sizeHint_));
+    } catch (const std::bad_alloc&) {
+      ok_ = false;
     }
-    bytes.resize(done);
-    return bytes;
+    if (prefix_ > 0 && ok_) ok_ = ReadPrefix();
+  }
+
+  void Take(std::string piece) {
+    if (!ok_) return;
+    try {
+      bytes_.append(piece);
+    } catch (const std::bad_alloc&) {
+      ok_ = false;
+      std::string().swap(bytes_);
+      return;
+    }
+    if (digest_) hasher_.Add(std::move(piece));
+  }
+
+  bool ReadPrefix() {
+    Fd fd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) return false;
+    std::int64_t left = prefix_;
+    while (left > 0 && ok_) {
+      if (stopping_) return false;
+      std::string buffer(static_cast<std::size_t>(std::min<std::int64_t>(left, 1 << 20)), '\0');
+      ssize_t n = ::read(fd.get(), buffer.data(), buffer.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      buffer.resize(static_cast<std::size_t>(n));
+      left -= n;
+      Take(std::move(buffer));
+    }
+    return ok_;
   }
 
   std::string path_;
   std::int64_t prefix_;
   bool digest_;
-  std::mutex mutex_;
-  std::condition_variable cv_;
-  std::deque<std::string> queue_;
-  bool finishing_ = false;
-  bool cancel_ = false;
-  std::function<void(std::shared_ptr<Result>)> done_;
-  std::thread thread_;  // last: starts after the fields it reads
+  std::int64_t sizeHint_;
+  std::atomic<bool> stopping_{false};
+  // The collector's thread only, then the finishing thread.
+  bool ok_ = true;
+  std::string bytes_;
+  // The hasher's thread only, then the finishing thread.
+  platform::crypto::Md5Stream md5_;
+  // Last, in this order: the collector feeds the hasher and stops before it.
+  OrderedWorker hasher_;
+  OrderedWorker collector_;
 };
 
 }  // namespace
@@ -329,7 +375,7 @@ struct DownloadTask : std::enable_shared_from_this<DownloadTask> {
 
   void DropStaging() {
     worker.reset();
-    DeleteIfExists(tmpFilePath);
+    RemoveStagingFile(tmpFilePath);
     DeleteIfExists(downloadedLenFilePath);
     DeleteIfExists(tottleLenFilePath);
   }
@@ -411,7 +457,13 @@ struct DownloadTask : std::enable_shared_from_this<DownloadTask> {
         return;
       }
     }
-    if (first) worker = std::make_unique<StagingWorker>(tmpFilePath, hasPre ? downLoadInfo.preValue : 0, !fileMD5.empty());
+    if (first) {
+      const std::int64_t prefix = hasPre ? downLoadInfo.preValue : 0;
+      std::int64_t sizeHint = -1;
+      if (auto length = res->GetFirstHeaderValue("content-length")) sizeHint = prefix + StringUtils::StringToLong(*length);
+      if (limits.maxBytes >= 0) sizeHint = std::min(sizeHint, limits.maxBytes);
+      worker = std::make_unique<StagingWorker>(tmpFilePath, prefix, !fileMD5.empty(), sizeHint);
+    }
 
     fs::create_directories(fs::path(tmpFilePath).parent_path());
     Fd fd(::open(tmpFilePath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
@@ -443,7 +495,7 @@ struct DownloadTask : std::enable_shared_from_this<DownloadTask> {
     Finalize();
   }
 
-  // Reads the staged file back off the main thread and delivers it in a later frame.
+  // Delivers the collected file in a later frame, once the worker has taken every batch.
   void Finalize() {
     std::weak_ptr<DownloadTask> weak = weak_from_this();
     worker->Finish([weak](std::shared_ptr<StagingWorker::Result> result) {
@@ -455,15 +507,13 @@ struct DownloadTask : std::enable_shared_from_this<DownloadTask> {
 
   void FinishFromStaging() {
     firstBatch = false;
-    worker = std::make_unique<StagingWorker>(tmpFilePath, downLoadInfo.preValue, !fileMD5.empty());
+    worker = std::make_unique<StagingWorker>(tmpFilePath, downLoadInfo.preValue, !fileMD5.empty(), downLoadInfo.preValue);
     Finalize();
   }
 
   void Deliver(StagingWorker::Result& result) {
     if (ended) return;
-    DeleteIfExists(tmpFilePath);
-    DeleteIfExists(downloadedLenFilePath);
-    DeleteIfExists(tottleLenFilePath);
+    DropStaging();
     if (!result.ok) {
       Fail();
       return;
@@ -489,12 +539,9 @@ struct DownloadTask : std::enable_shared_from_this<DownloadTask> {
     }
     startedOver = true;
     current.Abort();
-    DeleteIfExists(downloadedLenFilePath);
-    DeleteIfExists(tottleLenFilePath);
-    DeleteIfExists(tmpFilePath);
+    DropStaging();
     downLoadInfo.Clear();
     hasPre = false;
-    worker.reset();
     auto req = Send();
     if (auto m = manager.lock()) {
       auto it = m->mDownLoading.find(url);
@@ -579,7 +626,7 @@ std::shared_ptr<HTTPRequest> DownLoadManager::HttpDownLoad(const std::string& ur
     return failLater();
   }
   task->tmpFilePath = PathUtils::CombinePath(PathUtils::TempPath(), name);
-  if (!bResume) DeleteIfExists(task->tmpFilePath);
+  if (!bResume) RemoveStagingFile(task->tmpFilePath);
   task->downloadedLenFilePath = task->tmpFilePath + "DownloadedLen";
   task->tottleLenFilePath = task->tmpFilePath + "TottleLen";
   task->hasPre = bResume && PreparePreDownLoad(task->tmpFilePath, task->downloadedLenFilePath, task->tottleLenFilePath,
@@ -632,7 +679,7 @@ bool DownLoadManager::PreparePreDownLoad(const std::string& tmpFilePath, const s
   if (ok) return true;
   DeleteIfExists(downLoadedPath);
   DeleteIfExists(tottlePath);
-  DeleteIfExists(tmpFilePath);
+  RemoveStagingFile(tmpFilePath);
   preInfo.Clear();
   return false;
 }
