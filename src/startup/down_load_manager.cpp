@@ -47,7 +47,10 @@ class Fd {
     if (fd_ >= 0) ::close(fd_);
   }
   Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
+  Fd& operator=(Fd&& other) noexcept {
+    std::swap(fd_, other.fd_);
+    return *this;
+  }
   int get() const { return fd_; }
   void Close(const std::string& path) {
     int fd = std::exchange(fd_, -1);
@@ -103,31 +106,33 @@ std::string Upper(std::string s) {
   return s;
 }
 
-// A thread that hands queued pieces, in order, to one function.
+// A thread that hands queued items, in order, to one function. Destroying it waits for the
+// items already queued.
+template <class Item>
 class OrderedWorker {
  public:
-  // first runs on the thread before any piece.
-  OrderedWorker(std::function<void()> first, std::function<void(std::string)> take)
+  // first runs on the thread before any item.
+  OrderedWorker(std::function<void()> first, std::function<void(Item)> take)
       : first_(std::move(first)), take_(std::move(take)), thread_([this] { Run(); }) {}
 
   ~OrderedWorker() {
     {
       std::lock_guard lock(mutex_);
-      cancel_ = true;
+      stop_ = true;
     }
     cv_.notify_all();
     thread_.join();
   }
 
-  void Add(std::string piece) {
+  void Add(Item item) {
     {
       std::lock_guard lock(mutex_);
-      queue_.push_back(std::move(piece));
+      queue_.push_back(std::move(item));
     }
     cv_.notify_all();
   }
 
-  // done runs once on the thread, after every piece added before.
+  // done runs once on the thread, after every item added before.
   void Finish(std::function<void()> done) {
     {
       std::lock_guard lock(mutex_);
@@ -140,12 +145,12 @@ class OrderedWorker {
   void Run() {
     if (first_) first_();
     for (;;) {
-      std::string next;
+      Item next;
       std::function<void()> done;
       {
         std::unique_lock lock(mutex_);
-        cv_.wait(lock, [&] { return cancel_ || done_ || !queue_.empty(); });
-        if (cancel_) return;
+        cv_.wait(lock, [&] { return stop_ || done_ || !queue_.empty(); });
+        if (queue_.empty() && stop_) return;
         if (!queue_.empty()) {
           next = std::move(queue_.front());
           queue_.pop_front();
@@ -163,18 +168,20 @@ class OrderedWorker {
   }
 
   std::function<void()> first_;
-  std::function<void(std::string)> take_;
+  std::function<void(Item)> take_;
   std::mutex mutex_;
   std::condition_variable cv_;
-  std::deque<std::string> queue_;
+  std::deque<Item> queue_;
   std::function<void()> done_;
-  bool cancel_ = false;
+  bool stop_ = false;
   std::thread thread_;  // last: starts after the fields it reads
 };
 
-// Off the main thread: collects the file in memory as its batches are written, and digests
-// it on a second thread, so that the end needs neither a read-back of the whole file nor a
-// frame spent on it. A resumed file starts with the staged prefix, read from the staging file.
+// Off the main thread: writes the batches into the staging file (and, for a resumable
+// download, the record of what is staged), collects the file in memory and digests it on a
+// second thread, so that a frame only queues what arrived, and the end needs neither a
+// read-back of the whole file nor a frame spent on it. A resumed file starts with the staged
+// prefix, read from the staging file.
 class StagingWorker {
  public:
   struct Result {
@@ -182,28 +189,42 @@ class StagingWorker {
     std::string bytes;
     std::string digestHex;  // empty when no digest was asked for
   };
+  struct Batch {
+    std::int64_t offset = 0;
+    std::vector<std::string> fragments;
+  };
+  using WriteFailed = std::function<void(const fs::filesystem_error&)>;
 
   // sizeHint: the file's expected length, to hold it without regrowing (negative: unknown).
-  StagingWorker(std::string path, std::int64_t prefix, bool digest, std::int64_t sizeHint)
+  // recordPath: where the staged length is recorded after each batch (empty: nowhere).
+  // writeFailed runs on the worker's thread, once; later batches are dropped.
+  StagingWorker(std::string path, std::string recordPath, std::int64_t prefix, bool digest, std::int64_t sizeHint,
+                WriteFailed writeFailed)
       : path_(std::move(path)),
+        recordPath_(std::move(recordPath)),
         prefix_(prefix),
         digest_(digest),
         sizeHint_(sizeHint),
-        hasher_({}, [this](std::string piece) { md5_.Update(piece); }),
-        collector_([this] { Start(); }, [this](std::string piece) { Take(std::move(piece)); }) {}
+        onWriteFailed_(std::move(writeFailed)),
+        hasher_({}, [this](std::string piece) {
+          if (!stopping_) md5_.Update(piece);
+        }),
+        collector_([this] { Start(); }, [this](Batch batch) { Take(std::move(batch)); }) {}
 
-  ~StagingWorker() { stopping_ = true; }  // the collector stops first, then the hasher
+  // Waits for the batches already queued to be staged, so that the record keeps every byte
+  // received; what is left to collect or digest is dropped.
+  ~StagingWorker() { stopping_ = true; }
 
-  // A batch already written to the file, in file order.
-  void Add(std::string fragment) { collector_.Add(std::move(fragment)); }
+  // A batch for the file at offset; batches come in file order.
+  void Add(Batch batch) { collector_.Add(std::move(batch)); }
 
-  // After the last write; done runs once, on a worker thread.
+  // After the last batch; done runs once, on a worker thread.
   void Finish(std::function<void(std::shared_ptr<Result>)> done) {
     collector_.Finish([this, done = std::move(done)]() mutable {
       hasher_.Finish([this, done = std::move(done)] {
         auto result = std::make_shared<Result>();
-        result->ok = ok_;
-        if (ok_) result->bytes = std::move(bytes_);
+        result->ok = ok_ && !writeFailed_;
+        if (result->ok) result->bytes = std::move(bytes_);
         if (digest_) result->digestHex = md5_.FinalHex(true);
         done(std::move(result));
       });
@@ -221,8 +242,36 @@ class StagingWorker {
     if (prefix_ > 0 && ok_) ok_ = ReadPrefix();
   }
 
-  void Take(std::string piece) {
-    if (!ok_) return;
+  void Take(Batch batch) {
+    if (writeFailed_) return;  // reported; the download is ending
+    try {
+      Write(batch);
+    } catch (const fs::filesystem_error& e) {
+      writeFailed_ = true;
+      onWriteFailed_(e);
+      return;
+    }
+    for (auto& f : batch.fragments) Collect(std::move(f));
+  }
+
+  void Write(const Batch& batch) {
+    if (fd_.get() < 0) {
+      fd_ = Fd(::open(path_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+      if (fd_.get() < 0) ThrowIo("cannot open the staging file", path_);
+    }
+    std::int64_t end = batch.offset;
+    for (const auto& f : batch.fragments) {
+      WriteAt(fd_.get(), f, end, path_);
+      end += static_cast<std::int64_t>(f.size());
+    }
+    if (recordPath_.empty()) return;
+    // Staged bytes past the write position belong to no download any more.
+    if (::ftruncate(fd_.get(), static_cast<off_t>(end)) != 0) ThrowIo("cannot truncate", path_);
+    platform::engine::WriteFileAtomically(recordPath_, std::to_string(end));
+  }
+
+  void Collect(std::string piece) {
+    if (!ok_ || stopping_) return;
     try {
       bytes_.append(piece);
     } catch (const std::bad_alloc&) {
@@ -245,24 +294,28 @@ class StagingWorker {
       if (n <= 0) return false;
       buffer.resize(static_cast<std::size_t>(n));
       left -= n;
-      Take(std::move(buffer));
+      Collect(std::move(buffer));
     }
     return ok_;
   }
 
   std::string path_;
+  std::string recordPath_;
   std::int64_t prefix_;
   bool digest_;
   std::int64_t sizeHint_;
   std::atomic<bool> stopping_{false};
   // The collector's thread only, then the finishing thread.
+  WriteFailed onWriteFailed_;
+  bool writeFailed_ = false;
+  Fd fd_{-1};
   bool ok_ = true;
   std::string bytes_;
   // The hasher's thread only, then the finishing thread.
   platform::crypto::Md5Stream md5_;
   // Last, in this order: the collector feeds the hasher and stops before it.
-  OrderedWorker hasher_;
-  OrderedWorker collector_;
+  OrderedWorker<std::string> hasher_;
+  OrderedWorker<Batch> collector_;
 };
 
 }  // namespace
@@ -346,23 +399,28 @@ struct DownloadTask : std::enable_shared_from_this<DownloadTask> {
     try {
       Handle(r, res);
     } catch (const fs::filesystem_error& e) {
-      // Disk full, temp folder gone...: the caller must still hear about the end. Staged
-      // bytes that can no longer be completed only hold the space a retry needs.
-      const int err = e.code().value();
-      if (err == ENOSPC || err == EDQUOT || err == EFBIG) {
-        LogUtils::LogError(StringUtils::LinkText(
-            {"DownLoad failed, no space left on the disk of ", PathUtils::TempPath(), ": ", e.what()}));
-      } else {
-        LogUtils::LogException(e);
-      }
-      r.Abort();
-      DropStaging();
-      Fail();
+      FailStaging(e);
     } catch (const std::exception& e) {
       LogUtils::LogException(e);
       r.Abort();
       Fail();
     }
+  }
+
+  // Disk full, temp folder gone...: the caller must still hear about the end. Staged bytes
+  // that can no longer be completed only hold the space a retry needs.
+  void FailStaging(const fs::filesystem_error& e) {
+    if (ended) return;
+    const int err = e.code().value();
+    if (err == ENOSPC || err == EDQUOT || err == EFBIG) {
+      LogUtils::LogError(StringUtils::LinkText(
+          {"DownLoad failed, no space left on the disk of ", PathUtils::TempPath(), ": ", e.what()}));
+    } else {
+      LogUtils::LogException(e);
+    }
+    request->Abort();
+    DropStaging();
+    Fail();
   }
 
   // More than the list announced: this is not the listed file, and none of it is kept.
@@ -431,8 +489,12 @@ struct DownloadTask : std::enable_shared_from_this<DownloadTask> {
 
     std::vector<std::string> fragments = res->GetStreamedFragments();
     if (!res->IsStreamed() && !res->Data().empty()) fragments.push_back(res->Data());
+    if (first && !bResume) {
+      // A plain download continues at the end of what is staged.
+      writeOffset = std::max<std::int64_t>(FileLength(tmpFilePath), 0);
+    }
     if (limits.maxBytes >= 0) {
-      std::int64_t after = bResume ? writeOffset : std::max<std::int64_t>(FileLength(tmpFilePath), 0);
+      std::int64_t after = writeOffset;
       for (const auto& f : fragments) after += static_cast<std::int64_t>(f.size());
       if (after > limits.maxBytes) {
         r.Abort();
@@ -458,39 +520,21 @@ struct DownloadTask : std::enable_shared_from_this<DownloadTask> {
       }
     }
     if (first) {
-      const std::int64_t prefix = hasPre ? downLoadInfo.preValue : 0;
-      std::int64_t sizeHint = -1;
-      if (auto length = res->GetFirstHeaderValue("content-length")) sizeHint = prefix + StringUtils::StringToLong(*length);
-      if (limits.maxBytes >= 0) sizeHint = std::min(sizeHint, limits.maxBytes);
-      worker = std::make_unique<StagingWorker>(tmpFilePath, prefix, !fileMD5.empty(), sizeHint);
+      fs::create_directories(fs::path(tmpFilePath).parent_path());
+      Fd fd(::open(tmpFilePath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+      if (fd.get() < 0) ThrowIo("cannot open the staging file", tmpFilePath);
+      fd.Close(tmpFilePath);
+      if (bResume && !fs::exists(tottleLenFilePath)) {
+        const std::string length = res->GetFirstHeaderValue("content-length").value_or("");
+        platform::engine::WriteFileAtomically(tottleLenFilePath, fileMD5 + "\n" + length);
+        downLoadInfo.tottleValue = StringUtils::StringToInt(length);
+      }
+      StartWorker(writeOffset, res->GetFirstHeaderValue("content-length"));
     }
-
-    fs::create_directories(fs::path(tmpFilePath).parent_path());
-    Fd fd(::open(tmpFilePath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
-    if (fd.get() < 0) ThrowIo("cannot open the staging file", tmpFilePath);
-    if (bResume && !fs::exists(tottleLenFilePath)) {
-      const std::string length = res->GetFirstHeaderValue("content-length").value_or("");
-      platform::engine::WriteFileAtomically(tottleLenFilePath, fileMD5 + "\n" + length);
-      downLoadInfo.tottleValue = StringUtils::StringToInt(length);
-    }
-    if (!bResume) {
-      // A plain download continues at the end of what is staged.
-      struct stat st {};
-      if (::fstat(fd.get(), &st) != 0) ThrowIo("cannot read the staging file's length", tmpFilePath);
-      writeOffset = st.st_size;
-    }
-    for (const auto& f : fragments) {
-      WriteAt(fd.get(), f, writeOffset, tmpFilePath);
-      writeOffset += static_cast<std::int64_t>(f.size());
-    }
-    if (bResume) {
-      // Staged bytes past the write position belong to no download any more.
-      if (::ftruncate(fd.get(), static_cast<off_t>(writeOffset)) != 0) ThrowIo("cannot truncate", tmpFilePath);
-      platform::engine::WriteFileAtomically(downloadedLenFilePath, std::to_string(writeOffset));
-      downLoadInfo.preValue = static_cast<std::int32_t>(writeOffset);
-    }
-    fd.Close(tmpFilePath);
-    for (auto& f : fragments) worker->Add(std::move(f));
+    StagingWorker::Batch batch{writeOffset, std::move(fragments)};
+    for (const auto& f : batch.fragments) writeOffset += static_cast<std::int64_t>(f.size());
+    if (bResume) downLoadInfo.preValue = static_cast<std::int32_t>(writeOffset);
+    worker->Add(std::move(batch));
     if (!res->IsStreamingFinished() && res->IsStreamed()) return;
     Finalize();
   }
@@ -507,8 +551,23 @@ struct DownloadTask : std::enable_shared_from_this<DownloadTask> {
 
   void FinishFromStaging() {
     firstBatch = false;
-    worker = std::make_unique<StagingWorker>(tmpFilePath, downLoadInfo.preValue, !fileMD5.empty(), downLoadInfo.preValue);
+    StartWorker(downLoadInfo.preValue, std::nullopt);
     Finalize();
+  }
+
+  // prefix: the bytes already staged; length: the announced length of what follows.
+  void StartWorker(std::int64_t prefix, const std::optional<std::string>& length) {
+    std::int64_t sizeHint = prefix;
+    if (length) sizeHint += StringUtils::StringToLong(*length);
+    if (limits.maxBytes >= 0) sizeHint = std::min(sizeHint, limits.maxBytes);
+    std::weak_ptr<DownloadTask> weak = weak_from_this();
+    worker = std::make_unique<StagingWorker>(
+        tmpFilePath, bResume ? downloadedLenFilePath : std::string(), prefix, !fileMD5.empty(), sizeHint,
+        [weak](const fs::filesystem_error& e) {
+          platform::dispatch::MainThreadDispatcher::Instance().Enqueue([weak, e] {
+            if (auto self = weak.lock()) self->FailStaging(e);
+          });
+        });
   }
 
   void Deliver(StagingWorker::Result& result) {
