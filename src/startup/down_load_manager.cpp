@@ -221,6 +221,7 @@ class StagingWorker {
   // After the last batch; done runs once, on a worker thread.
   void Finish(std::function<void(std::shared_ptr<Result>)> done) {
     collector_.Finish([this, done = std::move(done)]() mutable {
+      if (!writeFailed_) Stage([&] { fd_.Close(path_); });
       hasher_.Finish([this, done = std::move(done)] {
         auto result = std::make_shared<Result>();
         result->ok = ok_ && !writeFailed_;
@@ -244,14 +245,21 @@ class StagingWorker {
 
   void Take(Batch batch) {
     if (writeFailed_) return;  // reported; the download is ending
+    if (!Stage([&] { Write(batch); })) return;
+    for (auto& f : batch.fragments) Collect(std::move(f));
+  }
+
+  // Runs a step on the staging file; false when it failed, which is reported once.
+  template <class Step>
+  bool Stage(Step step) {
     try {
-      Write(batch);
+      step();
+      return true;
     } catch (const fs::filesystem_error& e) {
       writeFailed_ = true;
       onWriteFailed_(e);
-      return;
+      return false;
     }
-    for (auto& f : batch.fragments) Collect(std::move(f));
   }
 
   void Write(const Batch& batch) {
@@ -509,7 +517,7 @@ struct DownloadTask : std::enable_shared_from_this<DownloadTask> {
       for (const auto& f : fragments) size += f.size();
       if (size <= kWholeInMemoryMaxBytes) {
         // A small file that came whole at once has nothing to resume: it is handed over from
-        // memory instead of being staged on disk and read back.
+        // memory instead of being staged on disk.
         StagingWorker::Result result;
         result.ok = true;
         result.bytes.reserve(size);
@@ -521,9 +529,6 @@ struct DownloadTask : std::enable_shared_from_this<DownloadTask> {
     }
     if (first) {
       fs::create_directories(fs::path(tmpFilePath).parent_path());
-      Fd fd(::open(tmpFilePath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
-      if (fd.get() < 0) ThrowIo("cannot open the staging file", tmpFilePath);
-      fd.Close(tmpFilePath);
       if (bResume && !fs::exists(tottleLenFilePath)) {
         const std::string length = res->GetFirstHeaderValue("content-length").value_or("");
         platform::engine::WriteFileAtomically(tottleLenFilePath, fileMD5 + "\n" + length);
@@ -635,7 +640,7 @@ struct DownloadTask : std::enable_shared_from_this<DownloadTask> {
       auto it = m->mDownLoading.find(url);
       if (it != m->mDownLoading.end() && it->second == request) m->mDownLoading.erase(it);
     }
-    worker.reset();
+    worker.reset();  // waits for the batches already queued to be staged
     // The last owner may be this very set: release it after the callbacks have run.
     auto self = shared_from_this();
     platform::dispatch::MainThreadDispatcher::Instance().Enqueue([self] { Live().erase(self); });
