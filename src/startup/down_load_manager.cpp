@@ -178,10 +178,10 @@ class OrderedWorker {
 };
 
 // Off the main thread: writes the batches into the staging file (and, for a resumable
-// download, the record of what is staged), collects the file in memory and digests it on a
-// second thread, so that a frame only queues what arrived, and the end needs neither a
-// read-back of the whole file nor a frame spent on it. A resumed file starts with the staged
-// prefix, read from the staging file.
+// download, its records), collects the file in memory and digests it on a second thread, and
+// at the end removes the staging files, so that a frame only queues what arrived: file
+// writes, even removing a small file, can wait a long time for the disk. A resumed file starts
+// with the staged prefix, read from the staging file.
 class StagingWorker {
  public:
   struct Result {
@@ -194,17 +194,20 @@ class StagingWorker {
     std::vector<std::string> fragments;
   };
   using WriteFailed = std::function<void(const fs::filesystem_error&)>;
+  struct Plan {
+    std::string path;               // the staging file
+    std::string stagedRecordPath;   // the staged length after each batch (empty: none)
+    std::string totalRecordPath;    // written with totalRecord before the first batch (empty: none)
+    std::string totalRecord;
+    std::vector<std::string> companions;  // removed with the staging file at the end
+    std::int64_t prefix = 0;        // bytes already staged
+    bool digest = false;
+    std::int64_t sizeHint = -1;     // the file's expected length, to hold it without regrowing
+  };
 
-  // sizeHint: the file's expected length, to hold it without regrowing (negative: unknown).
-  // recordPath: where the staged length is recorded after each batch (empty: nowhere).
   // writeFailed runs on the worker's thread, once; later batches are dropped.
-  StagingWorker(std::string path, std::string recordPath, std::int64_t prefix, bool digest, std::int64_t sizeHint,
-                WriteFailed writeFailed)
-      : path_(std::move(path)),
-        recordPath_(std::move(recordPath)),
-        prefix_(prefix),
-        digest_(digest),
-        sizeHint_(sizeHint),
+  StagingWorker(Plan plan, WriteFailed writeFailed)
+      : plan_(std::move(plan)),
         onWriteFailed_(std::move(writeFailed)),
         hasher_({}, [this](std::string piece) {
           if (!stopping_) md5_.Update(piece);
@@ -218,15 +221,19 @@ class StagingWorker {
   // A batch for the file at offset; batches come in file order.
   void Add(Batch batch) { collector_.Add(std::move(batch)); }
 
-  // After the last batch; done runs once, on a worker thread.
+  // After the last batch; done runs once, on a worker thread, after the staging files are
+  // gone (they stay when the worker is destroyed first).
   void Finish(std::function<void(std::shared_ptr<Result>)> done) {
     collector_.Finish([this, done = std::move(done)]() mutable {
-      if (!writeFailed_) Stage([&] { fd_.Close(path_); });
+      if (!writeFailed_) Stage([&] { fd_.Close(plan_.path); });
       hasher_.Finish([this, done = std::move(done)] {
         auto result = std::make_shared<Result>();
         result->ok = ok_ && !writeFailed_;
         if (result->ok) result->bytes = std::move(bytes_);
-        if (digest_) result->digestHex = md5_.FinalHex(true);
+        if (plan_.digest) result->digestHex = md5_.FinalHex(true);
+        if (stopping_) return;
+        DeleteIfExists(plan_.path);
+        for (const auto& c : plan_.companions) DeleteIfExists(c);
         done(std::move(result));
       });
     });
@@ -234,13 +241,15 @@ class StagingWorker {
 
  private:
   void Start() {
+    if (!plan_.totalRecordPath.empty())
+      Stage([&] { platform::engine::WriteFileAtomically(plan_.totalRecordPath, plan_.totalRecord); });
     // A file too large for memory fails as a download instead of ending the process.
     try {
-      if (sizeHint_ > 0) bytes_.reserve(static_cast<std::size_t>(sizeHint_));
+      if (plan_.sizeHint > 0) bytes_.reserve(static_cast<std::size_t>(plan_.sizeHint));
     } catch (const std::bad_alloc&) {
       ok_ = false;
     }
-    if (prefix_ > 0 && ok_) ok_ = ReadPrefix();
+    if (plan_.prefix > 0 && ok_) ok_ = ReadPrefix();
   }
 
   void Take(Batch batch) {
@@ -263,19 +272,20 @@ class StagingWorker {
   }
 
   void Write(const Batch& batch) {
+    const std::string& path = plan_.path;
     if (fd_.get() < 0) {
-      fd_ = Fd(::open(path_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
-      if (fd_.get() < 0) ThrowIo("cannot open the staging file", path_);
+      fd_ = Fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+      if (fd_.get() < 0) ThrowIo("cannot open the staging file", path);
     }
     std::int64_t end = batch.offset;
     for (const auto& f : batch.fragments) {
-      WriteAt(fd_.get(), f, end, path_);
+      WriteAt(fd_.get(), f, end, path);
       end += static_cast<std::int64_t>(f.size());
     }
-    if (recordPath_.empty()) return;
+    if (plan_.stagedRecordPath.empty()) return;
     // Staged bytes past the write position belong to no download any more.
-    if (::ftruncate(fd_.get(), static_cast<off_t>(end)) != 0) ThrowIo("cannot truncate", path_);
-    platform::engine::WriteFileAtomically(recordPath_, std::to_string(end));
+    if (::ftruncate(fd_.get(), static_cast<off_t>(end)) != 0) ThrowIo("cannot truncate", path);
+    platform::engine::WriteFileAtomically(plan_.stagedRecordPath, std::to_string(end));
   }
 
   void Collect(std::string piece) {
@@ -287,13 +297,13 @@ class StagingWorker {
       std::string().swap(bytes_);
       return;
     }
-    if (digest_) hasher_.Add(std::move(piece));
+    if (plan_.digest) hasher_.Add(std::move(piece));
   }
 
   bool ReadPrefix() {
-    Fd fd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
+    Fd fd(::open(plan_.path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) return false;
-    std::int64_t left = prefix_;
+    std::int64_t left = plan_.prefix;
     while (left > 0 && ok_) {
       if (stopping_) return false;
       std::string buffer(static_cast<std::size_t>(std::min<std::int64_t>(left, 1 << 20)), '\0');
@@ -307,11 +317,7 @@ class StagingWorker {
     return ok_;
   }
 
-  std::string path_;
-  std::string recordPath_;
-  std::int64_t prefix_;
-  bool digest_;
-  std::int64_t sizeHint_;
+  const Plan plan_;
   std::atomic<bool> stopping_{false};
   // The collector's thread only, then the finishing thread.
   WriteFailed onWriteFailed_;
@@ -529,12 +535,7 @@ struct DownloadTask : std::enable_shared_from_this<DownloadTask> {
     }
     if (first) {
       fs::create_directories(fs::path(tmpFilePath).parent_path());
-      if (bResume && !fs::exists(tottleLenFilePath)) {
-        const std::string length = res->GetFirstHeaderValue("content-length").value_or("");
-        platform::engine::WriteFileAtomically(tottleLenFilePath, fileMD5 + "\n" + length);
-        downLoadInfo.tottleValue = StringUtils::StringToInt(length);
-      }
-      StartWorker(writeOffset, res->GetFirstHeaderValue("content-length"));
+      StartWorker(writeOffset, res);
     }
     StagingWorker::Batch batch{writeOffset, std::move(fragments)};
     for (const auto& f : batch.fragments) writeOffset += static_cast<std::int64_t>(f.size());
@@ -556,19 +557,31 @@ struct DownloadTask : std::enable_shared_from_this<DownloadTask> {
 
   void FinishFromStaging() {
     firstBatch = false;
-    StartWorker(downLoadInfo.preValue, std::nullopt);
+    StartWorker(downLoadInfo.preValue, nullptr);
     Finalize();
   }
 
-  // prefix: the bytes already staged; length: the announced length of what follows.
-  void StartWorker(std::int64_t prefix, const std::optional<std::string>& length) {
-    std::int64_t sizeHint = prefix;
-    if (length) sizeHint += StringUtils::StringToLong(*length);
-    if (limits.maxBytes >= 0) sizeHint = std::min(sizeHint, limits.maxBytes);
+  // prefix: the bytes already staged; res: the response that sends the rest (null: none).
+  void StartWorker(std::int64_t prefix, HTTPResponse* res) {
+    const auto length = res ? res->GetFirstHeaderValue("content-length") : std::nullopt;
+    StagingWorker::Plan plan;
+    plan.path = tmpFilePath;
+    plan.companions = {downloadedLenFilePath, tottleLenFilePath};
+    plan.prefix = prefix;
+    plan.digest = !fileMD5.empty();
+    plan.sizeHint = prefix + (length ? StringUtils::StringToLong(*length) : 0);
+    if (limits.maxBytes >= 0) plan.sizeHint = std::min(plan.sizeHint, limits.maxBytes);
+    if (bResume) {
+      plan.stagedRecordPath = downloadedLenFilePath;
+      if (res && !fs::exists(tottleLenFilePath)) {
+        plan.totalRecordPath = tottleLenFilePath;
+        plan.totalRecord = fileMD5 + "\n" + length.value_or("");
+        downLoadInfo.tottleValue = StringUtils::StringToInt(length.value_or(""));
+      }
+    }
     std::weak_ptr<DownloadTask> weak = weak_from_this();
     worker = std::make_unique<StagingWorker>(
-        tmpFilePath, bResume ? downloadedLenFilePath : std::string(), prefix, !fileMD5.empty(), sizeHint,
-        [weak](const fs::filesystem_error& e) {
+        std::move(plan), [weak](const fs::filesystem_error& e) {
           platform::dispatch::MainThreadDispatcher::Instance().Enqueue([weak, e] {
             if (auto self = weak.lock()) self->FailStaging(e);
           });
@@ -577,7 +590,7 @@ struct DownloadTask : std::enable_shared_from_this<DownloadTask> {
 
   void Deliver(StagingWorker::Result& result) {
     if (ended) return;
-    DropStaging();
+    DropStaging();  // a staging worker has removed them already
     if (!result.ok) {
       Fail();
       return;
