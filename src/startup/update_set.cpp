@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <unordered_set>
 
+#include "config/game_config.h"
 #include "foundation/file_utils.h"
 #include "foundation/global.h"
 #include "foundation/log_utils.h"
@@ -16,7 +17,6 @@
 #include "platform/engine/file_io.h"
 #include "platform/json/json.h"
 #include "scripthost/method_manager.h"
-#include "startup/game_config.h"
 #include "startup/r_asset_map.h"
 #include "startup/resource_data.h"
 

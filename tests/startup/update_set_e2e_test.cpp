@@ -16,9 +16,9 @@
 #include <random>
 #include <thread>
 
+#include "config/game_config.h"
 #include "lancher_flow_fixture.h"
 #include "platform/crypto/ed25519.h"
-#include "startup/game_config.h"
 #include "startup/r_asset_map.h"
 #include "startup/update_set.h"
 
