@@ -149,7 +149,9 @@ TEST_F(DownLoadManagerTest, FreshResumableDownloadRecordsItsProgressAndCleansUp)
   EXPECT_FALSE(server.Requests()[0].Header("Range"));
   ASSERT_EQ(seenCompanions.size(), 3u);
   EXPECT_EQ(seenCompanions[0], Md5(body) + "\n300000");
-  EXPECT_EQ(seenCompanions[1], seenCompanions[2]);  // what is staged, as written
+  // The record never claims more than is staged (the staging is written off the main
+  // thread, so the file may already hold the next batch).
+  EXPECT_LE(std::stoll(seenCompanions[1]), std::stoll(seenCompanions[2]));
   EXPECT_EQ(std::stoll(seenCompanions[1]) % 65536, 0);
   ASSERT_FALSE(out.progress.empty());
   EXPECT_EQ(out.progress.back(), (std::pair<std::int64_t, std::int64_t>{300000, 300000}));
