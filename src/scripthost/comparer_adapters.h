@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "platform/script/script_domain.h"
+#include "scripthost/cached_script_method.h"
 
 namespace orlimet {
 
@@ -36,26 +37,6 @@ class IComparable {
 };
 
 namespace comparer_detail {
-
-// One script method of an adaptor, looked up on the first call only.
-class CachedMethod {
- public:
-  CachedMethod(const char* name, int count) : name_(name), count_(count) {}
-
-  const std::optional<platform::script::ScriptMethod>& Get(const platform::script::ScriptObject& instance) {
-    if (!got_) {
-      method_ = instance.Alive() ? instance.FindMethod(name_, count_) : std::nullopt;
-      got_ = true;
-    }
-    return method_;
-  }
-
- private:
-  const char* name_;
-  int count_;
-  std::optional<platform::script::ScriptMethod> method_;
-  bool got_ = false;
-};
 
 struct AdaptorState {
   AdaptorState() = default;
@@ -92,8 +73,8 @@ class EqualityMethods {
   }
 
  private:
-  CachedMethod equal_{"Equals", 2};
-  CachedMethod hashCode_{"GetHashCode", 1};
+  CachedScriptMethod equal_{"Equals", 2};
+  CachedScriptMethod hashCode_{"GetHashCode", 1};
 };
 
 template <class Interface, class Adaptor>
@@ -154,7 +135,7 @@ class IComparableAdapter {
 
    private:
     comparer_detail::AdaptorState state_;
-    comparer_detail::CachedMethod mCompareTo{"CompareTo", 1};
+    CachedScriptMethod mCompareTo{"CompareTo", 1};
     comparer_detail::EqualityMethods<T> equality_;
   };
 
@@ -183,7 +164,7 @@ class IComparerAdapter {
 
    private:
     comparer_detail::AdaptorState state_;
-    comparer_detail::CachedMethod mCompare{"Compare", 2};
+    CachedScriptMethod mCompare{"Compare", 2};
   };
 
   static bool Register(platform::script::ScriptDomain& domain) {

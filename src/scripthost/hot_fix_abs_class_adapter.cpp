@@ -8,12 +8,10 @@ using platform::script::ScriptObject;
 HotFixAbsClassAdapter::Adaptor::Adaptor(const std::shared_ptr<ScriptDomain>& domain, ScriptObject object)
     : instance(std::move(object)), appdomain(domain) {}
 
-void HotFixAbsClassAdapter::Adaptor::Forward(Method& method, bool& invoking, const char* name) {
+void HotFixAbsClassAdapter::Adaptor::Forward(Method& method, bool& invoking) {
   if (!instance.Alive()) return;  // the domain has been released: nothing is left to call
-  if (!method) {
-    method = instance.FindMethod(name, 0).value_or(Method());
-    if (!method) return;  // looked up again next time
-  }
+  const auto* m = method.Get(instance);
+  if (!m) return;
   if (invoking) return;  // the script method called its base operation, whose body is empty
   invoking = true;
   // The guard is cleared on every exit: a method that failed once is called again next time.
@@ -21,30 +19,20 @@ void HotFixAbsClassAdapter::Adaptor::Forward(Method& method, bool& invoking, con
     bool& flag;
     ~Clear() { flag = false; }
   } clear{invoking};
-  method.Invoke(instance);
+  m->Invoke(instance);
 }
 
 void HotFixAbsClassAdapter::Adaptor::Instantiate(std::shared_ptr<HotFixedObject> obj) {
   if (!instance.Alive()) return;
-  if (!mInstantiateAbs) {
-    mInstantiateAbs = instance.FindMethod("Instantiate", 1).value_or(Method());
-    if (!mInstantiateAbs) return;
-  }
-  mInstantiateAbs.Invoke(instance, std::move(obj));
+  if (const auto* m = mInstantiateAbs.Get(instance)) m->Invoke(instance, std::move(obj));
 }
 
-void HotFixAbsClassAdapter::Adaptor::Awake() { Forward(mAwakeVirtual, isAwakeVirtualInvoking, "Awake"); }
-void HotFixAbsClassAdapter::Adaptor::Start() { Forward(mStartVirtual, isStartVirtualInvoking, "Start"); }
-void HotFixAbsClassAdapter::Adaptor::Update() { Forward(mUpdateVirtual, isUpdateVirtualInvoking, "Update"); }
-void HotFixAbsClassAdapter::Adaptor::OnDestory() {
-  Forward(mOnDestoryVirtual, isOnDestoryVirtualInvoking, "OnDestory");
-}
-void HotFixAbsClassAdapter::Adaptor::LateUpdate() {
-  Forward(mLateUpdateVirtual, isLateUpdateVirtualInvoking, "LateUpdate");
-}
-void HotFixAbsClassAdapter::Adaptor::FixedUpdate() {
-  Forward(mFixedUpdateVirtual, isFixedUpdateVirtualInvoking, "FixedUpdate");
-}
+void HotFixAbsClassAdapter::Adaptor::Awake() { Forward(mAwakeVirtual, isAwakeVirtualInvoking); }
+void HotFixAbsClassAdapter::Adaptor::Start() { Forward(mStartVirtual, isStartVirtualInvoking); }
+void HotFixAbsClassAdapter::Adaptor::Update() { Forward(mUpdateVirtual, isUpdateVirtualInvoking); }
+void HotFixAbsClassAdapter::Adaptor::OnDestory() { Forward(mOnDestoryVirtual, isOnDestoryVirtualInvoking); }
+void HotFixAbsClassAdapter::Adaptor::LateUpdate() { Forward(mLateUpdateVirtual, isLateUpdateVirtualInvoking); }
+void HotFixAbsClassAdapter::Adaptor::FixedUpdate() { Forward(mFixedUpdateVirtual, isFixedUpdateVirtualInvoking); }
 
 std::string HotFixAbsClassAdapter::Adaptor::ToString() const {
   if (!instance.Alive()) return HotFixAbsClass::ToString();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/script/script_domain.h"
+#include "scripthost/cached_script_method.h"
 #include "scripthost/hot_fix_abs_class.h"
 
 namespace orlimet {
@@ -33,8 +34,10 @@ class HotFixAbsClassAdapter {
     platform::script::ScriptObject instance;
 
    private:
-    using Method = platform::script::ScriptMethod;  // empty: not found
-    void Forward(Method& method, bool& invoking, const char* name);
+    using Method = CachedScriptMethod;
+    // A class may gain a contract operation later: a missing one is looked up on every call.
+    static constexpr auto kLookAgain = CachedScriptMethod::Missing::LookAgain;
+    void Forward(Method& method, bool& invoking);
 
     // The per-frame ones first: they share cache lines with the instance.
     bool isUpdateVirtualInvoking = false;
@@ -43,13 +46,13 @@ class HotFixAbsClassAdapter {
     bool isAwakeVirtualInvoking = false;
     bool isStartVirtualInvoking = false;
     bool isOnDestoryVirtualInvoking = false;
-    Method mUpdateVirtual;
-    Method mLateUpdateVirtual;
-    Method mFixedUpdateVirtual;
-    Method mAwakeVirtual;
-    Method mInstantiateAbs;
-    Method mStartVirtual;
-    Method mOnDestoryVirtual;
+    Method mUpdateVirtual{"Update", 0, kLookAgain};
+    Method mLateUpdateVirtual{"LateUpdate", 0, kLookAgain};
+    Method mFixedUpdateVirtual{"FixedUpdate", 0, kLookAgain};
+    Method mAwakeVirtual{"Awake", 0, kLookAgain};
+    Method mInstantiateAbs{"Instantiate", 1, kLookAgain};
+    Method mStartVirtual{"Start", 0, kLookAgain};
+    Method mOnDestoryVirtual{"OnDestory", 0, kLookAgain};
 
    public:
     std::weak_ptr<platform::script::ScriptDomain> appdomain;

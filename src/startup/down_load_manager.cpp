@@ -65,13 +65,7 @@ void WriteAt(int fd, const std::string& data, std::int64_t offset, const std::st
     errno = e;
     ThrowIo("cannot write the staging file", path);
   }
-  std::size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = ::pwrite(fd, data.data() + done, data.size() - done, static_cast<off_t>(offset + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ThrowIo("cannot write the staging file", path);
-    done += static_cast<std::size_t>(n);
-  }
+  if (!platform::engine::WriteAll(fd, data, static_cast<off_t>(offset))) ThrowIo("cannot write the staging file", path);
 }
 
 std::int64_t FileLength(const std::string& path) {
@@ -180,8 +174,8 @@ class StagingWorker {
     std::int64_t left = prefix_;
     while (left > 0) {
       if (Cancelled()) return false;
-      ssize_t n = ::read(fd.get(), buffer.data(), static_cast<std::size_t>(std::min<std::int64_t>(left, buffer.size())));
-      if (n < 0 && errno == EINTR) continue;
+      const ssize_t n = platform::engine::ReadRetrying(
+          fd.get(), buffer.data(), static_cast<std::size_t>(std::min<std::int64_t>(left, buffer.size())));
       if (n <= 0) return false;
       md5.Update(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
       left -= n;
@@ -197,8 +191,7 @@ class StagingWorker {
     std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
     std::size_t done = 0;
     while (done < bytes.size()) {
-      ssize_t n = ::read(fd.get(), bytes.data() + done, bytes.size() - done);
-      if (n < 0 && errno == EINTR) continue;
+      const ssize_t n = platform::engine::ReadRetrying(fd.get(), bytes.data() + done, bytes.size() - done);
       if (n < 0) return std::nullopt;
       if (n == 0) break;
       done += static_cast<std::size_t>(n);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/engine/file_io.h"
 #include "upload/upload_errors.h"
 
 namespace orlimet::Skyvault {
@@ -58,9 +59,8 @@ std::uint32_t CRC32::checkSumFile(const std::string& filePath) {
   CRC32 crc;
   std::vector<char> block(32768);
   for (;;) {
-    const ssize_t got = ::read(fd, block.data(), block.size());
+    const ssize_t got = platform::engine::ReadRetrying(fd, block.data(), block.size());
     if (got < 0) {
-      if (errno == EINTR) continue;
       const int saved = errno;
       ::close(fd);
       throw FileReadError("cannot read " + filePath + ": " + std::strerror(saved));
