@@ -163,15 +163,15 @@ void PublishHead(IoTransfer& t) {
   auto& ch = *t.channel;
   if (t.headPublished) return;
   t.headPublished = true;
-  ch.headReady = true;
-  ch.status = t.status;
-  ch.reason = t.reason;
-  ch.headers = t.responseHeaders;
+  ch.progress.headReady = true;
+  ch.progress.status = t.status;
+  ch.progress.reason = t.reason;
+  ch.progress.headers = t.responseHeaders;
   t.streaming = t.wantStreaming && t.status >= 200 && t.status <= 299;
-  ch.streamed = t.streaming;
+  ch.progress.streamed = t.streaming;
   curl_off_t length = -1;
   if (curl_easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK) length = -1;
-  ch.expected = length;
+  ch.progress.expected = length;
   if (t.streaming) t.current.reserve(t.fragmentSize);
 }
 
@@ -226,7 +226,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
       t.current.append(rest.data(), take);
       rest.remove_prefix(take);
       if (t.current.size() == t.fragmentSize) {
-        ch.fragments.push_back(std::move(t.current));
+        ch.progress.fragments.push_back(std::move(t.current));
         t.current = std::string();
         t.current.reserve(t.fragmentSize);
       }
@@ -234,7 +234,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
   } else {
     t.collected.append(data, n);
   }
-  ch.received = t.received;
+  ch.progress.received = t.received;
   TheCore().Notify(ch, t.channel);
   return n;
 }
@@ -250,13 +250,13 @@ void Core::Finish(IoTransfer* t, CURLcode result) {
       PublishHead(*t);
     }
   }
-  if (t->streaming && !t->current.empty()) ch.fragments.push_back(std::move(t->current));
-  ch.body = std::move(t->collected);
-  ch.done = true;
+  if (t->streaming && !t->current.empty()) ch.progress.fragments.push_back(std::move(t->current));
+  ch.progress.body = std::move(t->collected);
+  ch.progress.done = true;
   if (ch.abort.load()) {
-    ch.finalState = HTTPRequestStates::Aborted;
+    ch.progress.finalState = HTTPRequestStates::Aborted;
   } else if (result == CURLE_OK) {
-    ch.finalState = HTTPRequestStates::Finished;
+    ch.progress.finalState = HTTPRequestStates::Finished;
   } else {
     std::string message = curl_easy_strerror(result);
     if (t->overCap) message = "the body passed its cap of " + std::to_string(t->maxBody) + " bytes";
@@ -264,11 +264,11 @@ void Core::Finish(IoTransfer* t, CURLcode result) {
     if (result == CURLE_OPERATION_TIMEDOUT) {
       curl_off_t connected = 0;
       curl_easy_getinfo(t->easy, CURLINFO_CONNECT_TIME_T, &connected);
-      ch.finalState = connected > 0 ? HTTPRequestStates::TimedOut : HTTPRequestStates::ConnectionTimedOut;
+      ch.progress.finalState = connected > 0 ? HTTPRequestStates::TimedOut : HTTPRequestStates::ConnectionTimedOut;
     } else {
-      ch.finalState = HTTPRequestStates::Error;
+      ch.progress.finalState = HTTPRequestStates::Error;
     }
-    ch.error = RequestError{std::move(message), {}};
+    ch.progress.error = RequestError{std::move(message), {}};
   }
   Notify(ch, t->channel);
 }
@@ -289,7 +289,7 @@ void Core::Loop() {
       }
       {
         std::lock_guard lock(t->channel->mutex);
-        t->channel->started = true;
+        t->channel->progress.started = true;
       }
       if (curl_multi_add_handle(multi_, t->easy) != CURLM_OK) {
         Finish(t.get(), CURLE_FAILED_INIT);
@@ -355,43 +355,28 @@ struct SettingsSnapshot {
   HTTPRequestDefaults defaults;
 };
 
-// What the I/O thread has produced for one request since the last Dispatch.
-struct ChannelProgress {
-  bool started = false;
-  bool headReady = false;
-  bool done = false;
-  int status = 0;
-  std::string reason;
-  std::string body;
-  HeaderList headers;
-  bool streamed = false;
-  std::vector<std::string> fragments;
-  std::int64_t received = 0;
-  std::int64_t expected = -1;
-  HTTPRequestStates finalState = HTTPRequestStates::Finished;
-  std::optional<RequestError> error;
-};
-
-ChannelProgress TakeProgress(HTTPChannel& ch) {
-  ChannelProgress p;
+// What the I/O thread has produced since the last Dispatch; the head stays on the channel.
+HTTPTransferProgress TakeProgress(HTTPChannel& ch) {
   std::lock_guard lock(ch.mutex);
   ch.queued = false;
-  p.started = ch.started;
-  p.headReady = ch.headReady;
+  HTTPTransferProgress& from = ch.progress;
+  HTTPTransferProgress p;
+  p.started = from.started;
+  p.headReady = from.headReady;
   if (p.headReady) {
-    p.status = ch.status;
-    p.reason = ch.reason;
-    p.headers = ch.headers;
-    p.streamed = ch.streamed;
+    p.status = from.status;
+    p.reason = from.reason;
+    p.headers = from.headers;
+    p.streamed = from.streamed;
   }
-  p.fragments = std::exchange(ch.fragments, {});
-  p.received = ch.received;
-  p.expected = ch.expected;
-  p.done = ch.done;
-  p.finalState = ch.finalState;
+  p.fragments = std::exchange(from.fragments, {});
+  p.received = from.received;
+  p.expected = from.expected;
+  p.done = from.done;
+  p.finalState = from.finalState;
   if (p.done) {
-    p.error = ch.error;
-    p.body = std::move(ch.body);
+    p.error = from.error;
+    p.body = std::move(from.body);
   }
   return p;
 }
@@ -568,7 +553,7 @@ struct HTTPManager::Steps {
 
   // Hands one request what its transfer has produced; each callback may abort it, which
   // leaves the rest to the next Dispatch.
-  static void Deliver(HTTPRequest& r, HTTPChannel* key, ChannelProgress p) {
+  static void Deliver(HTTPRequest& r, HTTPChannel* key, HTTPTransferProgress p) {
     if (r.abortRequested_) {
       Complete(r, key, HTTPRequestStates::Aborted, std::nullopt, false);
       return;
@@ -652,7 +637,7 @@ void HTTPManager::Dispatch() {
   } reset{core};
 
   for (auto& ch : core.TakeReady()) {
-    ChannelProgress progress = TakeProgress(*ch);
+    HTTPTransferProgress progress = TakeProgress(*ch);
     auto it = core.inFlight.find(ch.get());
     if (it == core.inFlight.end()) continue;
     // Held here: the request's own callbacks may drop every other reference to it.
