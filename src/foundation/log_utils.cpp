@@ -98,15 +98,10 @@ long long RotationNumber() {
 }
 
 void AppendText(const std::string& path, std::string_view text) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) ThrowErrno("cannot open log file", path);
-  if (!platform::engine::WriteAll(fd, text)) {
-    const int saved = errno;
-    ::close(fd);
-    errno = saved;
-    ThrowErrno("cannot append to log file", path);
-  }
-  if (::close(fd) != 0) ThrowErrno("cannot close log file", path);
+  platform::engine::UniqueFd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+  if (!fd) ThrowErrno("cannot open log file", path);
+  if (!platform::engine::WriteAll(fd.get(), text)) ThrowErrno("cannot append to log file", path);
+  if (!fd.Close()) ThrowErrno("cannot close log file", path);
 }
 
 // Moves without replacing: an earlier rotated file of the same number keeps its content.

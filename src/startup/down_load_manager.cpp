@@ -40,23 +40,7 @@ namespace fs = std::filesystem;
   throw fs::filesystem_error(what, path, std::error_code(errno, std::generic_category()));
 }
 
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  void Close(const std::string& path) {
-    int fd = std::exchange(fd_, -1);
-    if (fd >= 0 && ::close(fd) != 0) ThrowIo("cannot close", path);
-  }
-
- private:
-  int fd_;
-};
+using platform::engine::UniqueFd;
 
 std::atomic<int> injectedWriteError{0};
 
@@ -168,7 +152,7 @@ class StagingWorker {
   }
 
   bool HashPrefix(platform::crypto::Md5Stream& md5) {
-    Fd fd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
+    UniqueFd fd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) return false;
     std::string buffer(1 << 20, '\0');
     std::int64_t left = prefix_;
@@ -184,7 +168,7 @@ class StagingWorker {
   }
 
   std::optional<std::string> ReadBack() {
-    Fd fd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
+    UniqueFd fd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) return std::nullopt;
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) return std::nullopt;
@@ -407,7 +391,7 @@ struct DownloadTask : std::enable_shared_from_this<DownloadTask> {
     if (first) worker = std::make_unique<StagingWorker>(tmpFilePath, hasPre ? downLoadInfo.preValue : 0, !fileMD5.empty());
 
     fs::create_directories(fs::path(tmpFilePath).parent_path());
-    Fd fd(::open(tmpFilePath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    UniqueFd fd(::open(tmpFilePath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
     if (fd.get() < 0) ThrowIo("cannot open the staging file", tmpFilePath);
     if (bResume && !fs::exists(tottleLenFilePath)) {
       const std::string length = res->GetFirstHeaderValue("content-length").value_or("");
@@ -430,7 +414,7 @@ struct DownloadTask : std::enable_shared_from_this<DownloadTask> {
       platform::engine::WriteFileAtomically(downloadedLenFilePath, std::to_string(writeOffset));
       downLoadInfo.preValue = static_cast<std::int32_t>(writeOffset);
     }
-    fd.Close(tmpFilePath);
+    if (!fd.Close()) ThrowIo("cannot close", tmpFilePath);
     for (auto& f : fragments) worker->Add(std::move(f));
     if (!res->IsStreamingFinished() && res->IsStreamed()) return;
     Finalize();

@@ -18,6 +18,22 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes);
 // The whole file, or nullopt when it cannot be opened.
 std::optional<std::string> ReadWholeFile(const std::string& path);
 
+// Owns a file descriptor and closes it once.
+class UniqueFd {
+ public:
+  explicit UniqueFd(int fd = -1) : fd_(fd) {}
+  ~UniqueFd();
+  UniqueFd(const UniqueFd&) = delete;
+  UniqueFd& operator=(const UniqueFd&) = delete;
+  int get() const { return fd_; }
+  explicit operator bool() const { return fd_ >= 0; }
+  // Closes now: false with errno set when close fails (a written file may then be short).
+  bool Close();
+
+ private:
+  int fd_;
+};
+
 // read(2) that is retried when a signal interrupts it: the byte count, 0 at the end, or -1
 // with errno set.
 ssize_t ReadRetrying(int fd, void* buffer, std::size_t size);
