@@ -38,6 +38,9 @@ class IComparable {
 
 namespace comparer_detail {
 
+// A comparer's method missing at the first call stays missing.
+using Cached = CachedScriptMethod<MissingMethod::StaysMissing>;
+
 struct AdaptorState {
   AdaptorState() = default;
   AdaptorState(const std::shared_ptr<platform::script::ScriptDomain>& d, platform::script::ScriptObject o)
@@ -62,19 +65,19 @@ template <class T>
 class EqualityMethods {
  public:
   bool Equals(const AdaptorState& state, std::array<T, 2>& param0, const T& x, const T& y) {
-    const auto& m = equal_.Get(state.instance);
+    const auto* m = mEqual.Get(state.instance, "Equals", 2);
     if (!m) return false;
     return InvokePair(state, *m, param0, x, y).AsBool();
   }
   int GetHashCode(const AdaptorState& state, const T& obj) {
-    const auto& m = hashCode_.Get(state.instance);
+    const auto* m = mHashCode.Get(state.instance, "GetHashCode", 1);
     if (!m) return 0;
     return m->InvokeWithResult(state.instance, obj).AsInt32();
   }
 
  private:
-  CachedScriptMethod equal_{"Equals", 2};
-  CachedScriptMethod hashCode_{"GetHashCode", 1};
+  Cached mEqual;
+  Cached mHashCode;
 };
 
 template <class Interface, class Adaptor>
@@ -122,7 +125,7 @@ class IComparableAdapter {
         : state_(d, std::move(o)) {}
 
     int CompareTo(const T& other) override {
-      const auto& m = mCompareTo.Get(state_.instance);
+      const auto* m = mCompareTo.Get(state_.instance, "CompareTo", 1);
       if (!m) return 0;
       return m->InvokeWithResult(state_.instance, other).AsInt32();
     }
@@ -135,7 +138,7 @@ class IComparableAdapter {
 
    private:
     comparer_detail::AdaptorState state_;
-    CachedScriptMethod mCompareTo{"CompareTo", 1};
+    comparer_detail::Cached mCompareTo;
     comparer_detail::EqualityMethods<T> equality_;
   };
 
@@ -154,7 +157,7 @@ class IComparerAdapter {
         : state_(d, std::move(o)) {}
 
     int Compare(const T& x, const T& y) override {
-      const auto& m = mCompare.Get(state_.instance);
+      const auto* m = mCompare.Get(state_.instance, "Compare", 2);
       if (!m) return 0;
       return comparer_detail::InvokePair(state_, *m, param0, x, y).AsInt32();
     }
@@ -164,7 +167,7 @@ class IComparerAdapter {
 
    private:
     comparer_detail::AdaptorState state_;
-    CachedScriptMethod mCompare{"Compare", 2};
+    comparer_detail::Cached mCompare;
   };
 
   static bool Register(platform::script::ScriptDomain& domain) {

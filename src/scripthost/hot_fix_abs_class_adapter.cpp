@@ -8,9 +8,9 @@ using platform::script::ScriptObject;
 HotFixAbsClassAdapter::Adaptor::Adaptor(const std::shared_ptr<ScriptDomain>& domain, ScriptObject object)
     : instance(std::move(object)), appdomain(domain) {}
 
-void HotFixAbsClassAdapter::Adaptor::Forward(Method& method, bool& invoking) {
+void HotFixAbsClassAdapter::Adaptor::Forward(Method& method, bool& invoking, const char* name) {
   if (!instance.Alive()) return;  // the domain has been released: nothing is left to call
-  const auto* m = method.Get(instance);
+  const auto* m = method.Get(instance, name, 0);
   if (!m) return;
   if (invoking) return;  // the script method called its base operation, whose body is empty
   invoking = true;
@@ -24,15 +24,21 @@ void HotFixAbsClassAdapter::Adaptor::Forward(Method& method, bool& invoking) {
 
 void HotFixAbsClassAdapter::Adaptor::Instantiate(std::shared_ptr<HotFixedObject> obj) {
   if (!instance.Alive()) return;
-  if (const auto* m = mInstantiateAbs.Get(instance)) m->Invoke(instance, std::move(obj));
+  if (const auto* m = mInstantiateAbs.Get(instance, "Instantiate", 1)) m->Invoke(instance, std::move(obj));
 }
 
-void HotFixAbsClassAdapter::Adaptor::Awake() { Forward(mAwakeVirtual, isAwakeVirtualInvoking); }
-void HotFixAbsClassAdapter::Adaptor::Start() { Forward(mStartVirtual, isStartVirtualInvoking); }
-void HotFixAbsClassAdapter::Adaptor::Update() { Forward(mUpdateVirtual, isUpdateVirtualInvoking); }
-void HotFixAbsClassAdapter::Adaptor::OnDestory() { Forward(mOnDestoryVirtual, isOnDestoryVirtualInvoking); }
-void HotFixAbsClassAdapter::Adaptor::LateUpdate() { Forward(mLateUpdateVirtual, isLateUpdateVirtualInvoking); }
-void HotFixAbsClassAdapter::Adaptor::FixedUpdate() { Forward(mFixedUpdateVirtual, isFixedUpdateVirtualInvoking); }
+void HotFixAbsClassAdapter::Adaptor::Awake() { Forward(mAwakeVirtual, isAwakeVirtualInvoking, "Awake"); }
+void HotFixAbsClassAdapter::Adaptor::Start() { Forward(mStartVirtual, isStartVirtualInvoking, "Start"); }
+void HotFixAbsClassAdapter::Adaptor::Update() { Forward(mUpdateVirtual, isUpdateVirtualInvoking, "Update"); }
+void HotFixAbsClassAdapter::Adaptor::OnDestory() {
+  Forward(mOnDestoryVirtual, isOnDestoryVirtualInvoking, "OnDestory");
+}
+void HotFixAbsClassAdapter::Adaptor::LateUpdate() {
+  Forward(mLateUpdateVirtual, isLateUpdateVirtualInvoking, "LateUpdate");
+}
+void HotFixAbsClassAdapter::Adaptor::FixedUpdate() {
+  Forward(mFixedUpdateVirtual, isFixedUpdateVirtualInvoking, "FixedUpdate");
+}
 
 std::string HotFixAbsClassAdapter::Adaptor::ToString() const {
   if (!instance.Alive()) return HotFixAbsClass::ToString();

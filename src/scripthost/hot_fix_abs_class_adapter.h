@@ -34,10 +34,9 @@ class HotFixAbsClassAdapter {
     platform::script::ScriptObject instance;
 
    private:
-    using Method = CachedScriptMethod;
     // A class may gain a contract operation later: a missing one is looked up on every call.
-    static constexpr auto kLookAgain = CachedScriptMethod::Missing::LookAgain;
-    void Forward(Method& method, bool& invoking);
+    using Method = CachedScriptMethod<MissingMethod::LookAgain>;
+    void Forward(Method& method, bool& invoking, const char* name);
 
     // The per-frame ones first: they share cache lines with the instance.
     bool isUpdateVirtualInvoking = false;
@@ -46,13 +45,13 @@ class HotFixAbsClassAdapter {
     bool isAwakeVirtualInvoking = false;
     bool isStartVirtualInvoking = false;
     bool isOnDestoryVirtualInvoking = false;
-    Method mUpdateVirtual{"Update", 0, kLookAgain};
-    Method mLateUpdateVirtual{"LateUpdate", 0, kLookAgain};
-    Method mFixedUpdateVirtual{"FixedUpdate", 0, kLookAgain};
-    Method mAwakeVirtual{"Awake", 0, kLookAgain};
-    Method mInstantiateAbs{"Instantiate", 1, kLookAgain};
-    Method mStartVirtual{"Start", 0, kLookAgain};
-    Method mOnDestoryVirtual{"OnDestory", 0, kLookAgain};
+    Method mUpdateVirtual;
+    Method mLateUpdateVirtual;
+    Method mFixedUpdateVirtual;
+    Method mAwakeVirtual;
+    Method mInstantiateAbs;
+    Method mStartVirtual;
+    Method mOnDestoryVirtual;
 
    public:
     std::weak_ptr<platform::script::ScriptDomain> appdomain;
