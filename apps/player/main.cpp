@@ -10,6 +10,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "bindings/shell_registration.h"
 #include "foundation/global.h"
 #include "foundation/type_registry.h"
 #include "native/native_plugins.h"
@@ -19,7 +20,6 @@
 #include "platform/engine/player.h"
 #include "platform/java/jni_runtime.h"
 #include "platform/script/script_limits.h"
-#include "startup/shell_registration.h"
 #include "startup/start_scene.h"
 #include "terminal.h"
 
