@@ -4,6 +4,7 @@
 // larger than the method: the adaptors of per-frame operations stay small.
 
 #include <string_view>
+#include <type_traits>
 
 #include "platform/script/script_domain.h"
 
