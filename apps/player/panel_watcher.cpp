@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "platform/engine/application.h"
+#include "platform/engine/file_io.h"
 #include "platform/engine/player.h"
 #include "platform/http/http_manager.h"
 #include "platform/ui/event_system.h"
@@ -86,8 +87,7 @@ void PanelWatcher::StartReader() {
     std::string pending;
     char buffer[4096];
     for (;;) {
-      ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
-      if (n < 0 && errno == EINTR) continue;
+      const ssize_t n = platform::engine::ReadRetrying(STDIN_FILENO, buffer, sizeof buffer);
       if (n <= 0) break;
       pending.append(buffer, static_cast<size_t>(n));
       for (size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {

@@ -21,6 +21,7 @@
 #include "foundation/string_utils.h"
 #include "platform/crash/crash_report_agent.h"
 #include "platform/engine/application.h"
+#include "platform/engine/file_io.h"
 #include "platform/engine/wall_clock.h"
 
 namespace orlimet {
@@ -97,20 +98,10 @@ long long RotationNumber() {
 }
 
 void AppendText(const std::string& path, std::string_view text) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) ThrowErrno("cannot open log file", path);
-  while (!text.empty()) {
-    ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int saved = errno;
-      ::close(fd);
-      errno = saved;
-      ThrowErrno("cannot append to log file", path);
-    }
-    text.remove_prefix(static_cast<size_t>(n));
-  }
-  if (::close(fd) != 0) ThrowErrno("cannot close log file", path);
+  platform::engine::UniqueFd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+  if (!fd) ThrowErrno("cannot open log file", path);
+  if (!platform::engine::WriteAll(fd.get(), text)) ThrowErrno("cannot append to log file", path);
+  if (!fd.Close()) ThrowErrno("cannot close log file", path);
 }
 
 // Moves without replacing: an earlier rotated file of the same number keeps its content.

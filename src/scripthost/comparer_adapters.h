@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "platform/script/script_domain.h"
+#include "scripthost/cached_script_method.h"
 
 namespace orlimet {
 
@@ -37,25 +38,8 @@ class IComparable {
 
 namespace comparer_detail {
 
-// One script method of an adaptor, looked up on the first call only.
-class CachedMethod {
- public:
-  CachedMethod(const char* name, int count) : name_(name), count_(count) {}
-
-  const std::optional<platform::script::ScriptMethod>& Get(const platform::script::ScriptObject& instance) {
-    if (!got_) {
-      method_ = instance.Alive() ? instance.FindMethod(name_, count_) : std::nullopt;
-      got_ = true;
-    }
-    return method_;
-  }
-
- private:
-  const char* name_;
-  int count_;
-  std::optional<platform::script::ScriptMethod> method_;
-  bool got_ = false;
-};
+// A comparer's method missing at the first call stays missing.
+using Cached = CachedScriptMethod<MissingMethod::StaysMissing>;
 
 struct AdaptorState {
   AdaptorState() = default;
@@ -81,19 +65,19 @@ template <class T>
 class EqualityMethods {
  public:
   bool Equals(const AdaptorState& state, std::array<T, 2>& param0, const T& x, const T& y) {
-    const auto& m = equal_.Get(state.instance);
+    const auto* m = mEqual.Get(state.instance, "Equals", 2);
     if (!m) return false;
     return InvokePair(state, *m, param0, x, y).AsBool();
   }
   int GetHashCode(const AdaptorState& state, const T& obj) {
-    const auto& m = hashCode_.Get(state.instance);
+    const auto* m = mHashCode.Get(state.instance, "GetHashCode", 1);
     if (!m) return 0;
     return m->InvokeWithResult(state.instance, obj).AsInt32();
   }
 
  private:
-  CachedMethod equal_{"Equals", 2};
-  CachedMethod hashCode_{"GetHashCode", 1};
+  Cached mEqual;
+  Cached mHashCode;
 };
 
 template <class Interface, class Adaptor>
@@ -141,7 +125,7 @@ class IComparableAdapter {
         : state_(d, std::move(o)) {}
 
     int CompareTo(const T& other) override {
-      const auto& m = mCompareTo.Get(state_.instance);
+      const auto* m = mCompareTo.Get(state_.instance, "CompareTo", 1);
       if (!m) return 0;
       return m->InvokeWithResult(state_.instance, other).AsInt32();
     }
@@ -154,7 +138,7 @@ class IComparableAdapter {
 
    private:
     comparer_detail::AdaptorState state_;
-    comparer_detail::CachedMethod mCompareTo{"CompareTo", 1};
+    comparer_detail::Cached mCompareTo;
     comparer_detail::EqualityMethods<T> equality_;
   };
 
@@ -173,7 +157,7 @@ class IComparerAdapter {
         : state_(d, std::move(o)) {}
 
     int Compare(const T& x, const T& y) override {
-      const auto& m = mCompare.Get(state_.instance);
+      const auto* m = mCompare.Get(state_.instance, "Compare", 2);
       if (!m) return 0;
       return comparer_detail::InvokePair(state_, *m, param0, x, y).AsInt32();
     }
@@ -183,7 +167,7 @@ class IComparerAdapter {
 
    private:
     comparer_detail::AdaptorState state_;
-    comparer_detail::CachedMethod mCompare{"Compare", 2};
+    comparer_detail::Cached mCompare;
   };
 
   static bool Register(platform::script::ScriptDomain& domain) {

@@ -10,10 +10,8 @@ HotFixAbsClassAdapter::Adaptor::Adaptor(const std::shared_ptr<ScriptDomain>& dom
 
 void HotFixAbsClassAdapter::Adaptor::Forward(Method& method, bool& invoking, const char* name) {
   if (!instance.Alive()) return;  // the domain has been released: nothing is left to call
-  if (!method) {
-    method = instance.FindMethod(name, 0).value_or(Method());
-    if (!method) return;  // looked up again next time
-  }
+  const auto* m = method.Get(instance, name, 0);
+  if (!m) return;
   if (invoking) return;  // the script method called its base operation, whose body is empty
   invoking = true;
   // The guard is cleared on every exit: a method that failed once is called again next time.
@@ -21,16 +19,12 @@ void HotFixAbsClassAdapter::Adaptor::Forward(Method& method, bool& invoking, con
     bool& flag;
     ~Clear() { flag = false; }
   } clear{invoking};
-  method.Invoke(instance);
+  m->Invoke(instance);
 }
 
 void HotFixAbsClassAdapter::Adaptor::Instantiate(std::shared_ptr<HotFixedObject> obj) {
   if (!instance.Alive()) return;
-  if (!mInstantiateAbs) {
-    mInstantiateAbs = instance.FindMethod("Instantiate", 1).value_or(Method());
-    if (!mInstantiateAbs) return;
-  }
-  mInstantiateAbs.Invoke(instance, std::move(obj));
+  if (const auto* m = mInstantiateAbs.Get(instance, "Instantiate", 1)) m->Invoke(instance, std::move(obj));
 }
 
 void HotFixAbsClassAdapter::Adaptor::Awake() { Forward(mAwakeVirtual, isAwakeVirtualInvoking, "Awake"); }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/script/script_domain.h"
+#include "scripthost/cached_script_method.h"
 #include "scripthost/hot_fix_abs_class.h"
 
 namespace orlimet {
@@ -33,7 +34,8 @@ class HotFixAbsClassAdapter {
     platform::script::ScriptObject instance;
 
    private:
-    using Method = platform::script::ScriptMethod;  // empty: not found
+    // A class may gain a contract operation later: a missing one is looked up on every call.
+    using Method = CachedScriptMethod<MissingMethod::LookAgain>;
     void Forward(Method& method, bool& invoking, const char* name);
 
     // The per-frame ones first: they share cache lines with the instance.

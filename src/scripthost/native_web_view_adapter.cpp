@@ -1,12 +1,25 @@
 #include "scripthost/native_web_view_adapter.h"
 
+#include <iterator>
+
 namespace orlimet {
 
 using Adaptor = NativeWebViewAdapter::Adaptor;
 
+namespace {
+struct OpMethod {
+  const char* name;
+  int parameterCount;
+};
+constexpr OpMethod kOpMethods[] = {{"Init", 2},      {"Load", 5},        {"LoadHtml", 2},     {"RegisterFunction", 2},
+                                   {"Hide", 0},      {"Destory", 0},     {"SetUserAgent", 1}, {"CallFunction", 2},
+                                   {"GoBack", 0},    {"GoForward", 0},   {"Reload", 0},       {"CleanCache", 0}};
+}  // namespace
+
 template <class... A>
 void Adaptor::Forward(Op op, A&&... args) {
-  const auto& m = methods_[op].Get(state_.instance);
+  static_assert(std::size(kOpMethods) == kOpCount);
+  const auto* m = methods_[op].Get(state_.instance, kOpMethods[op].name, kOpMethods[op].parameterCount);
   if (m) m->Invoke(state_.instance, std::forward<A>(args)...);
 }
 

@@ -43,18 +43,7 @@ class NativeWebViewAdapter {
     void Forward(Op op, A&&... args);
 
     comparer_detail::AdaptorState state_;
-    std::array<comparer_detail::CachedMethod, kOpCount> methods_{{{"Init", 2},
-                                                                  {"Load", 5},
-                                                                  {"LoadHtml", 2},
-                                                                  {"RegisterFunction", 2},
-                                                                  {"Hide", 0},
-                                                                  {"Destory", 0},
-                                                                  {"SetUserAgent", 1},
-                                                                  {"CallFunction", 2},
-                                                                  {"GoBack", 0},
-                                                                  {"GoForward", 0},
-                                                                  {"Reload", 0},
-                                                                  {"CleanCache", 0}}};
+    std::array<comparer_detail::Cached, kOpCount> methods_;
   };
 
   // Registers the adaptor with the domain (INativeWebViewAdapter must be bound).

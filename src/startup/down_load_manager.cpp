@@ -40,26 +40,7 @@ namespace fs = std::filesystem;
   throw fs::filesystem_error(what, path, std::error_code(errno, std::generic_category()));
 }
 
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(Fd&& other) noexcept {
-    std::swap(fd_, other.fd_);
-    return *this;
-  }
-  int get() const { return fd_; }
-  void Close(const std::string& path) {
-    int fd = std::exchange(fd_, -1);
-    if (fd >= 0 && ::close(fd) != 0) ThrowIo("cannot close", path);
-  }
-
- private:
-  int fd_;
-};
+using platform::engine::UniqueFd;
 
 std::atomic<int> injectedWriteError{0};
 
@@ -68,13 +49,7 @@ void WriteAt(int fd, const std::string& data, std::int64_t offset, const std::st
     errno = e;
     ThrowIo("cannot write the staging file", path);
   }
-  std::size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = ::pwrite(fd, data.data() + done, data.size() - done, static_cast<off_t>(offset + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ThrowIo("cannot write the staging file", path);
-    done += static_cast<std::size_t>(n);
-  }
+  if (!platform::engine::WriteAll(fd, data, static_cast<off_t>(offset))) ThrowIo("cannot write the staging file", path);
 }
 
 std::int64_t FileLength(const std::string& path) {
@@ -225,7 +200,9 @@ class StagingWorker {
   // gone (they stay when the worker is destroyed first).
   void Finish(std::function<void(std::shared_ptr<Result>)> done) {
     collector_.Finish([this, done = std::move(done)]() mutable {
-      if (!writeFailed_) Stage([&] { fd_.Close(plan_.path); });
+      if (!writeFailed_) Stage([&] {
+        if (!fd_.Close()) ThrowIo("cannot close", plan_.path);
+      });
       hasher_.Finish([this, done = std::move(done)] {
         auto result = std::make_shared<Result>();
         result->ok = ok_ && !writeFailed_;
@@ -274,7 +251,7 @@ class StagingWorker {
   void Write(const Batch& batch) {
     const std::string& path = plan_.path;
     if (fd_.get() < 0) {
-      fd_ = Fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+      fd_ = UniqueFd(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
       if (fd_.get() < 0) ThrowIo("cannot open the staging file", path);
     }
     std::int64_t end = batch.offset;
@@ -301,14 +278,13 @@ class StagingWorker {
   }
 
   bool ReadPrefix() {
-    Fd fd(::open(plan_.path.c_str(), O_RDONLY | O_CLOEXEC));
+    UniqueFd fd(::open(plan_.path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) return false;
     std::int64_t left = plan_.prefix;
     while (left > 0 && ok_) {
       if (stopping_) return false;
       std::string buffer(static_cast<std::size_t>(std::min<std::int64_t>(left, 1 << 20)), '\0');
-      ssize_t n = ::read(fd.get(), buffer.data(), buffer.size());
-      if (n < 0 && errno == EINTR) continue;
+      const ssize_t n = platform::engine::ReadRetrying(fd.get(), buffer.data(), buffer.size());
       if (n <= 0) return false;
       buffer.resize(static_cast<std::size_t>(n));
       left -= n;
@@ -322,7 +298,7 @@ class StagingWorker {
   // The collector's thread only, then the finishing thread.
   WriteFailed onWriteFailed_;
   bool writeFailed_ = false;
-  Fd fd_{-1};
+  UniqueFd fd_;
   bool ok_ = true;
   std::string bytes_;
   // The hasher's thread only, then the finishing thread.

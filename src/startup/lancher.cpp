@@ -8,6 +8,7 @@
 #include "platform/engine/application.h"
 #include "platform/json/json.h"
 #include "platform/tween/tween_engine.h"
+#include "platform/ui/ui_event.h"
 #include "scripthost/client_app.h"
 #include "scripthost/method_manager.h"
 #include "startup/down_load_manager.h"
@@ -19,6 +20,10 @@
 namespace orlimet {
 
 using platform::engine::Handle;
+using platform::engine::HandleOf;
+// Callbacks to the launcher's own steps hold it weakly: a destroyed launcher gets no calls.
+template <class... A>
+using Action = platform::ui::UIAction<A...>;
 
 namespace {
 // The flow only runs after a start-up that registered the manager; a test or script that
@@ -57,10 +62,7 @@ void Lancher::ReqUpdate() {
   auto manager = VersionUpgradeManager::Singleton();
   if (!manager) return;
   mUpdateStatus = UpdateStatus::PrePared;
-  auto self = platform::engine::HandleOf(this);
-  manager->ReqUpdateInfo([self](bool found) {
-    if (auto l = self.Lock()) l->OnCheck(found);
-  });
+  manager->ReqUpdateInfo(Action<bool>::Bind(HandleOf(this), &Lancher::OnCheck));
 }
 
 void Lancher::OnCheck(bool found) {
@@ -69,11 +71,7 @@ void Lancher::OnCheck(bool found) {
     return;
   }
   mUpdateStatus = UpdateStatus::Updating;
-  auto self = platform::engine::HandleOf(this);
-  auto hotFixStep = [self] {
-    if (auto l = self.Lock()) l->HandOverAfterHotFixStep();
-  };
-  if (!UpdateMainVersion(hotFixStep)) HandOverAfterHotFixStep();
+  if (!UpdateMainVersion(Action<>::Bind(HandleOf(this), &Lancher::HandOverAfterHotFixStep))) HandOverAfterHotFixStep();
 }
 
 void Lancher::HandOverAfterHotFixStep() {
@@ -104,7 +102,7 @@ bool Lancher::UpdateHotFixVersion() {
   if (!update || update->resourceUrl.empty()) return false;
   auto downloader = ManagerCenter::Singleton().Get<DownLoadManager>();
   if (!downloader) return false;
-  auto self = platform::engine::HandleOf(this);
+  auto self = HandleOf(this);
   const auto& bounds = UpdateLimits::Current();
   DownLoadManager::Limits limits;
   limits.maxBytes = bounds.listMaxBytes;
@@ -112,13 +110,8 @@ bool Lancher::UpdateHotFixVersion() {
   limits.timeout = bounds.listTimeout;
   downloader->HttpDownLoad(
       update->resourceUrl,
-      [self](const std::string& url, const std::string& bytes) {
-        if (auto l = self.Lock()) l->OnListDownloaded(url, bytes);
-      },
-      [self](const std::string& url) {
-        if (auto l = self.Lock()) l->OnUpdateFailed(url);
-      },
-      nullptr, "", false, limits);
+      Action<const std::string&, const std::string&>::Bind(self, &Lancher::OnListDownloaded),
+      Action<const std::string&>::Bind(self, &Lancher::OnUpdateFailed), nullptr, "", false, limits);
   return true;
 }
 
@@ -139,10 +132,7 @@ void Lancher::OnListDownloaded(const std::string& url, const std::string& bytes)
       OnUpdateFailed(url);
       return;
     }
-    auto self = platform::engine::HandleOf(this);
-    panel->ShowUpdatePanel(queue, [self](ResInfoQueuePtr q) {
-      if (auto l = self.Lock()) l->UpdateResource(std::move(q));
-    });
+    panel->ShowUpdatePanel(queue, Action<ResInfoQueuePtr>::Bind(HandleOf(this), &Lancher::UpdateResource));
   } catch (const std::exception& e) {
     LogUtils::LogException(e);
     // A hand-over that itself raised has run already: it is not run a second time.
@@ -163,18 +153,11 @@ void Lancher::UpdateResource(ResInfoQueuePtr queue) {
     OnDownLoadFailed("");
     return;
   }
-  auto self = platform::engine::HandleOf(this);
+  auto self = HandleOf(this);
   Versions()->UpdateResource(
-      queue, update->version,
-      [self] {
-        if (auto l = self.Lock()) l->OnUpdateSuccessed();
-      },
-      [self](const std::string& url) {
-        if (auto l = self.Lock()) l->OnDownLoadFailed(url);
-      },
-      [self](float value) {
-        if (auto l = self.Lock()) l->LoadingProgress(value);
-      });
+      queue, update->version, Action<>::Bind(self, &Lancher::OnUpdateSuccessed),
+      Action<const std::string&>::Bind(self, &Lancher::OnDownLoadFailed),
+      Action<float>::Bind(self, &Lancher::LoadingProgress));
 }
 
 void Lancher::LoadingProgress(float value) {
@@ -187,10 +170,7 @@ void Lancher::OnUpdateFailed(const std::string& url) {
     mUpdateStatus = UpdateStatus::UpdateFailed;
     auto panel = ShowUI<HotfixUpdatePanel>();
     if (panel) {
-      auto self = platform::engine::HandleOf(this);
-      panel->ShowUpdateFailedPanel(kListFailedText, [self] {
-        if (auto l = self.Lock()) l->ReTry();
-      });
+      panel->ShowUpdateFailedPanel(kListFailedText, Action<>::Bind(HandleOf(this), &Lancher::ReTry));
     }
   } else {
     mUpdateStatus = UpdateStatus::Notyet;

@@ -73,10 +73,8 @@ std::optional<KeptSet> ReadKept(const std::string& path) {
 // Everything written on the disk of path so far reaches the disk: one call for a whole set,
 // where a flush per file would cost one file-system commit each.
 void SyncDisk(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::syncfs(fd);
-  ::close(fd);
+  const platform::engine::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd) ::syncfs(fd.get());
 }
 
 std::string AssemblyName() {

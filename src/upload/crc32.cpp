@@ -1,12 +1,12 @@
 #include "upload/crc32.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <vector>
 
+#include "platform/engine/file_io.h"
 #include "upload/upload_errors.h"
 
 namespace orlimet::Skyvault {
@@ -53,22 +53,16 @@ std::uint32_t CRC32::CheckSumSlice(std::string_view data, int offset, int count)
 }
 
 std::uint32_t CRC32::checkSumFile(const std::string& filePath) {
-  const int fd = ::open(filePath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw FileReadError("cannot open " + filePath + ": " + std::strerror(errno));
+  const platform::engine::UniqueFd fd(::open(filePath.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd) throw FileReadError("cannot open " + filePath + ": " + std::strerror(errno));
   CRC32 crc;
   std::vector<char> block(32768);
   for (;;) {
-    const ssize_t got = ::read(fd, block.data(), block.size());
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      const int saved = errno;
-      ::close(fd);
-      throw FileReadError("cannot read " + filePath + ": " + std::strerror(saved));
-    }
+    const ssize_t got = platform::engine::ReadRetrying(fd.get(), block.data(), block.size());
+    if (got < 0) throw FileReadError("cannot read " + filePath + ": " + std::strerror(errno));
     if (got == 0) break;
     crc.Write(std::string_view(block.data(), static_cast<std::size_t>(got)), 0, static_cast<int>(got));
   }
-  ::close(fd);
   return crc.Sum();
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/crypto/hex.h"
 #include "platform/crypto/md5.h"
 #include "platform/crypto/sha1.h"
 
@@ -92,14 +93,9 @@ std::array<std::uint8_t, 20> Hashing::CalcSHA1(std::string_view data) { return p
 std::string Hashing::CalcMD5(std::string_view str) { return platform::crypto::Md5Hex(str, false); }
 
 std::string Hashing::CalcMD5X(std::string_view str) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(32);
-  for (std::uint8_t byte : Md5().Digest(str)) {
-    out.push_back(kHex[byte >> 4]);
-    out.push_back(kHex[byte & 0xF]);
-  }
-  return out;
+  const auto digest = Md5().Digest(str);
+  return platform::crypto::HexEncode(
+      std::string_view(reinterpret_cast<const char*>(digest.data()), digest.size()), false);
 }
 
 }  // namespace orlimet::Skyvault

@@ -92,10 +92,8 @@ void ToggleGroupMarker::OnValueChanged(bool) {
     // A move under way would fight the new one and end it early with its completion.
     TweenEngine::Cancel(target);
     mMoving = true;
-    auto self = platform::engine::HandleOf(this);
-    bool started = TweenEngine::MoveLocal(target, p, speed, [self] {
-      if (auto s = self.Lock()) s->OnFinished();
-    });
+    auto done = platform::ui::UIAction<>::Bind(platform::engine::HandleOf(this), &ToggleGroupMarker::OnFinished);
+    bool started = TweenEngine::MoveLocal(target, p, speed, std::move(done));
     if (started) return;
     // No tween could start: place it at once rather than leave the marker stuck as moving.
     mMoving = false;

@@ -1,36 +1,56 @@
 #pragma once
 
-// Shared by the MD5 and SHA-1 front ends; not part of the layer's interface.
+// The message digests of the layer (MD5, SHA-1): one implementation on OpenSSL's EVP, kept out
+// of the headers that include this one.
 
-#include <openssl/evp.h>
-
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
-namespace platform::crypto::detail {
+namespace platform::crypto {
 
-struct MdCtxDeleter {
-  void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
-};
+enum class DigestAlgorithm { Md5, Sha1 };
 
-// One running digest; Final() hands the digest out and starts a fresh one.
-class DigestContext {
+template <DigestAlgorithm A>
+inline constexpr std::size_t kDigestSize = A == DigestAlgorithm::Md5 ? 16 : 20;
+
+// An incremental digest, for hashing a download as it streams in.
+template <DigestAlgorithm A>
+class DigestStream {
  public:
-  explicit DigestContext(const EVP_MD* md);
+  using Bytes = std::array<std::uint8_t, kDigestSize<A>>;
+
+  // The digest of bytes in one call.
+  static Bytes Of(std::string_view bytes);
+  static std::string HexOf(std::string_view bytes, bool upper);
+
+  DigestStream();
+  ~DigestStream();
+  DigestStream(DigestStream&&) noexcept;
+  DigestStream& operator=(DigestStream&&) noexcept;
+  DigestStream(const DigestStream&) = delete;
+  DigestStream& operator=(const DigestStream&) = delete;
+
   void Update(std::string_view bytes);
-  // Writes EVP_MD_size bytes to out.
-  void Final(std::uint8_t* out);
+  // Ends the digest; the stream then starts afresh.
+  Bytes Final();
+  std::string FinalHex(bool upper);
 
  private:
-  void Restart();
-  const EVP_MD* md_;
-  std::unique_ptr<EVP_MD_CTX, MdCtxDeleter> ctx_;
+  struct State;
+  std::unique_ptr<State> state_;
 };
 
-void OneShotDigest(const EVP_MD* md, std::string_view bytes, std::uint8_t* out);
+extern template class DigestStream<DigestAlgorithm::Md5>;
+extern template class DigestStream<DigestAlgorithm::Sha1>;
+
+namespace detail {
 
 std::string ToHex(const std::uint8_t* bytes, std::size_t count, bool upper);
 
-}  // namespace platform::crypto::detail
+}  // namespace detail
+
+}  // namespace platform::crypto

@@ -13,12 +13,8 @@
 
 namespace platform::http {
 
-struct HTTPChannel {
-  HTTPRequest* owner = nullptr;  // main thread only, valid while the request is in flight
-  std::atomic<bool> abort{false};
-
-  std::mutex mutex;  // guards everything below
-  bool queued = false;  // waiting in the client's ready list
+// The part of a channel that Dispatch takes over: the response head, the bytes and the end.
+struct HTTPTransferProgress {
   bool started = false;
   bool headReady = false;
   int status = 0;
@@ -32,6 +28,14 @@ struct HTTPChannel {
   HTTPRequestStates finalState = HTTPRequestStates::Finished;
   std::optional<RequestError> error;
   std::string body;
+};
+
+struct HTTPChannel {
+  HTTPRequest* owner = nullptr;  // main thread only, valid while the request is in flight
+  std::atomic<bool> abort{false};
+  std::mutex mutex;  // guards everything below
+  bool queued = false;  // waiting in the client's ready list
+  HTTPTransferProgress progress;
 };
 
 }  // namespace platform::http

@@ -166,15 +166,15 @@ void PublishHead(IoTransfer& t) {
   auto& ch = *t.channel;
   if (t.headPublished) return;
   t.headPublished = true;
-  ch.headReady = true;
-  ch.status = t.status;
-  ch.reason = t.reason;
-  ch.headers = t.responseHeaders;
+  ch.progress.headReady = true;
+  ch.progress.status = t.status;
+  ch.progress.reason = t.reason;
+  ch.progress.headers = t.responseHeaders;
   t.streaming = t.wantStreaming && t.status >= 200 && t.status <= 299;
-  ch.streamed = t.streaming;
+  ch.progress.streamed = t.streaming;
   curl_off_t length = -1;
   if (curl_easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK) length = -1;
-  ch.expected = length;
+  ch.progress.expected = length;
   if (t.streaming) t.current.reserve(t.fragmentSize);
 }
 
@@ -230,7 +230,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
       t.current.append(rest.data(), take);
       rest.remove_prefix(take);
       if (t.current.size() == t.fragmentSize) {
-        ch.fragments.push_back(std::move(t.current));
+        ch.progress.fragments.push_back(std::move(t.current));
         t.current = std::string();
         t.current.reserve(t.fragmentSize);
       }
@@ -238,7 +238,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
   } else {
     t.collected.append(data, n);
   }
-  ch.received = t.received;
+  ch.progress.received = t.received;
   TheCore().Notify(ch, t.channel);
   return n;
 }
@@ -254,13 +254,13 @@ void Core::Finish(IoTransfer* t, CURLcode result) {
       PublishHead(*t);
     }
   }
-  if (t->streaming && !t->current.empty()) ch.fragments.push_back(std::move(t->current));
-  ch.body = std::move(t->collected);
-  ch.done = true;
+  if (t->streaming && !t->current.empty()) ch.progress.fragments.push_back(std::move(t->current));
+  ch.progress.body = std::move(t->collected);
+  ch.progress.done = true;
   if (ch.abort.load()) {
-    ch.finalState = HTTPRequestStates::Aborted;
+    ch.progress.finalState = HTTPRequestStates::Aborted;
   } else if (result == CURLE_OK) {
-    ch.finalState = HTTPRequestStates::Finished;
+    ch.progress.finalState = HTTPRequestStates::Finished;
   } else {
     std::string message = curl_easy_strerror(result);
     if (t->overCap) message = "the body passed its cap of " + std::to_string(t->maxBody) + " bytes";
@@ -268,11 +268,11 @@ void Core::Finish(IoTransfer* t, CURLcode result) {
     if (result == CURLE_OPERATION_TIMEDOUT) {
       curl_off_t connected = 0;
       curl_easy_getinfo(t->easy, CURLINFO_CONNECT_TIME_T, &connected);
-      ch.finalState = connected > 0 ? HTTPRequestStates::TimedOut : HTTPRequestStates::ConnectionTimedOut;
+      ch.progress.finalState = connected > 0 ? HTTPRequestStates::TimedOut : HTTPRequestStates::ConnectionTimedOut;
     } else {
-      ch.finalState = HTTPRequestStates::Error;
+      ch.progress.finalState = HTTPRequestStates::Error;
     }
-    ch.error = RequestError{std::move(message), {}};
+    ch.progress.error = RequestError{std::move(message), {}};
   }
   Notify(ch, t->channel);
 }
@@ -293,7 +293,7 @@ void Core::Loop() {
       }
       {
         std::lock_guard lock(t->channel->mutex);
-        t->channel->started = true;
+        t->channel->progress.started = true;
       }
       if (curl_multi_add_handle(multi_, t->easy) != CURLM_OK) {
         Finish(t.get(), CURLE_FAILED_INIT);
@@ -353,7 +353,247 @@ void Check(CURLcode rc) {
   if (rc != CURLE_OK) throw HTTPRequestUsageError(std::string("cannot set up the request: ") + curl_easy_strerror(rc));
 }
 
+// What a transfer takes from the client's settings, read once under their lock.
+struct SettingsSnapshot {
+  std::optional<HTTPProxy> proxy;
+  HTTPRequestDefaults defaults;
+};
+
+// What the I/O thread has produced since the last Dispatch; the head stays on the channel.
+HTTPTransferProgress TakeProgress(HTTPChannel& ch) {
+  std::lock_guard lock(ch.mutex);
+  ch.queued = false;
+  HTTPTransferProgress& from = ch.progress;
+  HTTPTransferProgress p;
+  p.started = from.started;
+  p.headReady = from.headReady;
+  if (p.headReady) {
+    p.status = from.status;
+    p.reason = from.reason;
+    p.headers = from.headers;
+    p.streamed = from.streamed;
+  }
+  p.fragments = std::exchange(from.fragments, {});
+  p.received = from.received;
+  p.expected = from.expected;
+  p.done = from.done;
+  p.finalState = from.finalState;
+  if (p.done) {
+    p.error = from.error;
+    p.body = std::move(from.body);
+  }
+  return p;
+}
+
 }  // namespace
+
+// The steps of Submit and Dispatch: a nested class, so that they reach the request's state.
+struct HTTPManager::Steps {
+  // How the body went onto the transfer.
+  struct Body {
+    bool present = false;  // raw bytes or a URL-encoded form
+    bool raw = false;      // raw bytes: no Content-Type of curl's choosing
+  };
+
+  static SettingsSnapshot TakeSettings(IoTransfer& t) {
+    Core& core = TheCore();
+    std::lock_guard lock(core.settingsMutex);
+    if (core.extraCaFile) t.extraCaFile = *core.extraCaFile;
+    return {core.proxy, core.defaults};
+  }
+
+  static void SetTransport(IoTransfer& t, const HTTPRequest& r, const std::optional<HTTPProxy>& proxy) {
+    CURL* e = t.easy;
+    Check(curl_easy_setopt(e, CURLOPT_URL, r.uri_.TransportUri().c_str()));
+    Check(curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https"));
+    // Redirects: only a GET follows them (another method would re-send its body to wherever
+    // the answer points), never from https down to http, and only a few hops. Any other
+    // request gets the redirect itself as its response.
+    if (r.method_ == HTTPMethods::Get) {
+      Check(curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L));
+      Check(curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects));
+      Check(curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, r.uri_.Scheme() == "https" ? "https" : "http,https"));
+    } else {
+      Check(curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L));
+    }
+    Check(curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L));
+    Check(curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L));
+    Check(curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L));
+    Check(curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer));
+    if (!t.extraCaFile.empty()) {
+      // The added certificates go into this transfer's own store: the client's shared cache of
+      // the system store is left alone, so later requests do not inherit them.
+      Check(curl_easy_setopt(e, CURLOPT_CA_CACHE_TIMEOUT, 0L));
+      Check(curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &AddExtraTrustedCa));
+      Check(curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, &t));
+    }
+#ifdef CURL_MAX_READ_SIZE
+    Check(curl_easy_setopt(e, CURLOPT_BUFFERSIZE, static_cast<long>(CURL_MAX_READ_SIZE)));
+#endif
+    Check(curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &OnHeader));
+    Check(curl_easy_setopt(e, CURLOPT_HEADERDATA, &t));
+    Check(curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnBody));
+    Check(curl_easy_setopt(e, CURLOPT_WRITEDATA, &t));
+
+    // An empty proxy also keeps the environment's proxy variables out.
+    if (proxy) {
+      Check(curl_easy_setopt(e, CURLOPT_PROXY, proxy->address.TransportUri().c_str()));
+      if (proxy->user) Check(curl_easy_setopt(e, CURLOPT_PROXYUSERNAME, proxy->user->c_str()));
+      if (proxy->password) Check(curl_easy_setopt(e, CURLOPT_PROXYPASSWORD, proxy->password->c_str()));
+    } else {
+      Check(curl_easy_setopt(e, CURLOPT_PROXY, ""));
+    }
+  }
+
+  static void SetLimits(IoTransfer& t, const HTTPRequest& r, const HTTPRequestDefaults& defaults) {
+    CURL* e = t.easy;
+    const auto connect = r.timeouts_.connect.value_or(defaults.connectTimeout);
+    const auto total = r.timeouts_.total.value_or(defaults.timeout);
+    const long lowLimit = r.timeouts_.lowSpeedLimit.value_or(defaults.lowSpeedLimit);
+    const auto lowTime = r.timeouts_.lowSpeedTime.value_or(defaults.lowSpeedTime);
+    t.maxBody = r.timeouts_.maxBodyBytes.value_or(r.useStreaming_ ? -1 : defaults.maxBodyBytes);
+    Check(curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connect.count())));
+    Check(curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(total.count())));
+    if (lowLimit > 0 && lowTime.count() > 0) {
+      Check(curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, lowLimit));
+      Check(curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, Seconds(lowTime)));
+    }
+  }
+
+  static Body SetBody(IoTransfer& t, const HTTPRequest& r) {
+    CURL* e = t.easy;
+    Body body;
+    if (r.rawData_) {
+      t.body = *r.rawData_;
+      body.present = body.raw = true;
+    } else if (!r.fields_.empty()) {
+      const bool anyBinary = std::any_of(r.fields_.begin(), r.fields_.end(), [](const auto& f) { return f.binary; });
+      const bool multipart = r.formUsage_ == HTTPFormUsage::Multipart ||
+                             (r.formUsage_ == HTTPFormUsage::Automatic && anyBinary);
+      if (multipart) {
+        t.mime = curl_mime_init(e);
+        for (const auto& f : r.fields_) {
+          curl_mimepart* part = curl_mime_addpart(t.mime);
+          curl_mime_name(part, f.name.c_str());
+          curl_mime_data(part, f.value.data(), f.value.size());
+          if (f.binary) curl_mime_filename(part, f.fileName.empty() ? f.name.c_str() : f.fileName.c_str());
+          if (!f.contentType.empty()) curl_mime_type(part, f.contentType.c_str());
+        }
+        Check(curl_easy_setopt(e, CURLOPT_MIMEPOST, t.mime));
+      } else {
+        for (const auto& f : r.fields_) {
+          if (!t.body.empty()) t.body += '&';
+          t.body += EscapeForm(e, f.name) + "=" + EscapeForm(e, f.value);
+        }
+        body.present = true;
+      }
+    }
+    if (body.present) {
+      Check(curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.body.size())));
+      Check(curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.body.data()));
+    }
+    return body;
+  }
+
+  static void SetMethod(IoTransfer& t, const HTTPRequest& r, Body& body) {
+    CURL* e = t.easy;
+    switch (r.method_) {
+      case HTTPMethods::Get:
+        if (body.present || t.mime) Check(curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, "GET"));
+        else Check(curl_easy_setopt(e, CURLOPT_HTTPGET, 1L));
+        break;
+      case HTTPMethods::Head:
+        Check(curl_easy_setopt(e, CURLOPT_NOBODY, 1L));
+        break;
+      case HTTPMethods::Post:
+        if (!body.present && !t.mime) {
+          Check(curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(0)));
+          Check(curl_easy_setopt(e, CURLOPT_POSTFIELDS, ""));
+          body.raw = true;
+        }
+        break;
+      default:
+        Check(curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, MethodName(r.method_)));
+        break;
+    }
+  }
+
+  // The caller's headers, then the client's own unless the caller set them.
+  static void SetHeaders(IoTransfer& t, const HTTPRequest& r, const Body& body) {
+    CURL* e = t.easy;
+    auto add = [&](const std::string& line) {
+      curl_slist* head = curl_slist_append(t.headers.get(), line.c_str());
+      if (!head) throw std::bad_alloc();
+      if (head != t.headers.get()) t.headers.reset(head);  // only the first append makes a head
+    };
+    auto has = [&](std::string_view name) { return r.GetFirstHeaderValue(name).has_value(); };
+    for (const auto& [name, value] : r.headers_) add(value.empty() ? name + ";" : name + ": " + value);
+    if (!has("Expect")) add("Expect:");
+    if (!r.keepAlive_) {
+      Check(curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L));
+      if (!has("Connection")) add("Connection: close");
+    }
+    if (r.disableCache_ && !has("Cache-Control")) add("Cache-Control: no-cache");
+    if (body.raw && !has("Content-Type")) add("Content-Type:");
+    Check(curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers.get()));
+  }
+
+  // Ends the request: its one completion, with the response or without one.
+  static void Complete(HTTPRequest& r, HTTPChannel* key, HTTPRequestStates state, std::optional<RequestError> err,
+                       bool withResponse) {
+    r.state_ = state;
+    r.exception_ = std::move(err);
+    r.done_ = true;
+    TheCore().inFlight.erase(key);
+    HTTPResponse* response = withResponse ? r.response_.get() : nullptr;
+    if (!withResponse) r.response_.reset();
+    // A finished request calls nothing again: its callbacks go, and with them any cycle
+    // through what they hold (a script's request object kept by the script's own closure).
+    auto callback = std::move(r.callback_);
+    r.callback_ = nullptr;
+    r.onProgress_ = nullptr;
+    if (callback) engine::Guarded([&] { callback(r, response); });
+  }
+
+  // Hands one request what its transfer has produced; each callback may abort it, which
+  // leaves the rest to the next Dispatch.
+  static void Deliver(HTTPRequest& r, HTTPChannel* key, HTTPTransferProgress p) {
+    if (r.abortRequested_) {
+      Complete(r, key, HTTPRequestStates::Aborted, std::nullopt, false);
+      return;
+    }
+    if (p.started && r.state_ == HTTPRequestStates::Queued) r.state_ = HTTPRequestStates::Processing;
+    if (p.headReady && !r.response_) {
+      r.response_ = std::make_unique<HTTPResponse>();
+      r.response_->statusCode_ = p.status;
+      r.response_->message_ = std::move(p.reason);
+      r.response_->headers_ = std::move(p.headers);
+      r.response_->streamed_ = p.streamed;
+    }
+
+    // A transfer that failed still hands over the bytes it got, as a batch of its own.
+    if (!p.fragments.empty() && (!p.done || p.finalState != HTTPRequestStates::Finished) && r.response_) {
+      r.response_->fragments_ = std::move(p.fragments);
+      if (r.callback_) engine::Guarded([&] { r.callback_(r, r.response_.get()); });
+      if (r.abortRequested_) return;  // its completion follows in the next Dispatch
+    }
+    if (r.onProgress_ && (p.received != r.lastReceived_ || p.expected != r.lastExpected_) && p.headReady) {
+      r.lastReceived_ = p.received;
+      r.lastExpected_ = p.expected;
+      engine::Guarded([&] { r.onProgress_(r, p.received, p.expected); });
+      if (r.abortRequested_) return;
+    }
+    if (p.done) {
+      if (r.response_) {
+        r.response_->data_ = std::move(p.body);
+        r.response_->fragments_ = std::move(p.fragments);
+        r.response_->streamingFinished_ = r.response_->streamed_ && p.finalState == HTTPRequestStates::Finished;
+      }
+      Complete(r, key, p.finalState, std::move(p.error),
+               r.response_ != nullptr && p.finalState != HTTPRequestStates::Aborted);
+    }
+  }
+};
 
 // Builds the transfer on the caller's thread; the I/O thread only runs it.
 void HTTPManager::Submit(const std::shared_ptr<HTTPRequest>& request) {
@@ -362,137 +602,12 @@ void HTTPManager::Submit(const std::shared_ptr<HTTPRequest>& request) {
   auto t = std::make_unique<IoTransfer>();
   t->easy = curl_easy_init();
   if (!t->easy) throw std::bad_alloc();
-  CURL* e = t->easy;
-  std::optional<HTTPProxy> proxy;
-  HTTPRequestDefaults defaults;
-  {
-    std::lock_guard lock(core.settingsMutex);
-    proxy = core.proxy;
-    defaults = core.defaults;
-    if (core.extraCaFile) t->extraCaFile = *core.extraCaFile;
-  }
-
-  Check(curl_easy_setopt(e, CURLOPT_URL, r.uri_.TransportUri().c_str()));
-  Check(curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https"));
-  // Redirects: only a GET follows them (another method would re-send its body to wherever
-  // the answer points), never from https down to http, and only a few hops. Any other
-  // request gets the redirect itself as its response.
-  if (r.method_ == HTTPMethods::Get) {
-    Check(curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L));
-    Check(curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects));
-    Check(curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, r.uri_.Scheme() == "https" ? "https" : "http,https"));
-  } else {
-    Check(curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L));
-  }
-  Check(curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L));
-  Check(curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L));
-  Check(curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L));
-  Check(curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer));
-  if (!t->extraCaFile.empty()) {
-    // The added certificates go into this transfer's own store: the client's shared cache of
-    // the system store is left alone, so later requests do not inherit them.
-    Check(curl_easy_setopt(e, CURLOPT_CA_CACHE_TIMEOUT, 0L));
-    Check(curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &AddExtraTrustedCa));
-    Check(curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, t.get()));
-  }
-#ifdef CURL_MAX_READ_SIZE
-  Check(curl_easy_setopt(e, CURLOPT_BUFFERSIZE, static_cast<long>(CURL_MAX_READ_SIZE)));
-#endif
-  Check(curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &OnHeader));
-  Check(curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get()));
-  Check(curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnBody));
-  Check(curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get()));
-
-  // An empty proxy also keeps the environment's proxy variables out.
-  if (proxy) {
-    Check(curl_easy_setopt(e, CURLOPT_PROXY, proxy->address.TransportUri().c_str()));
-    if (proxy->user) Check(curl_easy_setopt(e, CURLOPT_PROXYUSERNAME, proxy->user->c_str()));
-    if (proxy->password) Check(curl_easy_setopt(e, CURLOPT_PROXYPASSWORD, proxy->password->c_str()));
-  } else {
-    Check(curl_easy_setopt(e, CURLOPT_PROXY, ""));
-  }
-
-  const auto connect = r.timeouts_.connect.value_or(defaults.connectTimeout);
-  const auto total = r.timeouts_.total.value_or(defaults.timeout);
-  const long lowLimit = r.timeouts_.lowSpeedLimit.value_or(defaults.lowSpeedLimit);
-  const auto lowTime = r.timeouts_.lowSpeedTime.value_or(defaults.lowSpeedTime);
-  t->maxBody = r.timeouts_.maxBodyBytes.value_or(r.useStreaming_ ? -1 : defaults.maxBodyBytes);
-  Check(curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connect.count())));
-  Check(curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(total.count())));
-  if (lowLimit > 0 && lowTime.count() > 0) {
-    Check(curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, lowLimit));
-    Check(curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, Seconds(lowTime)));
-  }
-
-  // Body.
-  bool hasBody = false;
-  bool rawBody = false;
-  if (r.rawData_) {
-    t->body = *r.rawData_;
-    hasBody = rawBody = true;
-  } else if (!r.fields_.empty()) {
-    const bool anyBinary = std::any_of(r.fields_.begin(), r.fields_.end(), [](const auto& f) { return f.binary; });
-    const bool multipart = r.formUsage_ == HTTPFormUsage::Multipart ||
-                           (r.formUsage_ == HTTPFormUsage::Automatic && anyBinary);
-    if (multipart) {
-      t->mime = curl_mime_init(e);
-      for (const auto& f : r.fields_) {
-        curl_mimepart* part = curl_mime_addpart(t->mime);
-        curl_mime_name(part, f.name.c_str());
-        curl_mime_data(part, f.value.data(), f.value.size());
-        if (f.binary) curl_mime_filename(part, f.fileName.empty() ? f.name.c_str() : f.fileName.c_str());
-        if (!f.contentType.empty()) curl_mime_type(part, f.contentType.c_str());
-      }
-      Check(curl_easy_setopt(e, CURLOPT_MIMEPOST, t->mime));
-    } else {
-      for (const auto& f : r.fields_) {
-        if (!t->body.empty()) t->body += '&';
-        t->body += EscapeForm(e, f.name) + "=" + EscapeForm(e, f.value);
-      }
-      hasBody = true;
-    }
-  }
-  if (hasBody) {
-    Check(curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->body.size())));
-    Check(curl_easy_setopt(e, CURLOPT_POSTFIELDS, t->body.data()));
-  }
-
-  switch (r.method_) {
-    case HTTPMethods::Get:
-      if (hasBody || t->mime) Check(curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, "GET"));
-      else Check(curl_easy_setopt(e, CURLOPT_HTTPGET, 1L));
-      break;
-    case HTTPMethods::Head:
-      Check(curl_easy_setopt(e, CURLOPT_NOBODY, 1L));
-      break;
-    case HTTPMethods::Post:
-      if (!hasBody && !t->mime) {
-        Check(curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(0)));
-        Check(curl_easy_setopt(e, CURLOPT_POSTFIELDS, ""));
-        rawBody = true;
-      }
-      break;
-    default:
-      Check(curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, MethodName(r.method_)));
-      break;
-  }
-
-  // Headers: the caller's, then the client's own unless the caller set them.
-  auto add = [&](const std::string& line) {
-    curl_slist* head = curl_slist_append(t->headers.get(), line.c_str());
-    if (!head) throw std::bad_alloc();
-    if (head != t->headers.get()) t->headers.reset(head);  // only the first append makes a head
-  };
-  auto has = [&](std::string_view name) { return r.GetFirstHeaderValue(name).has_value(); };
-  for (const auto& [name, value] : r.headers_) add(value.empty() ? name + ";" : name + ": " + value);
-  if (!has("Expect")) add("Expect:");
-  if (!r.keepAlive_) {
-    Check(curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L));
-    if (!has("Connection")) add("Connection: close");
-  }
-  if (r.disableCache_ && !has("Cache-Control")) add("Cache-Control: no-cache");
-  if (rawBody && !has("Content-Type")) add("Content-Type:");
-  Check(curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers.get()));
+  const SettingsSnapshot settings = Steps::TakeSettings(*t);
+  Steps::SetTransport(*t, r, settings.proxy);
+  Steps::SetLimits(*t, r, settings.defaults);
+  Steps::Body body = Steps::SetBody(*t, r);
+  Steps::SetMethod(*t, r, body);
+  Steps::SetHeaders(*t, r, body);
 
   t->wantStreaming = r.useStreaming_;
   t->fragmentSize = r.fragmentSize_;
@@ -526,91 +641,13 @@ void HTTPManager::Dispatch() {
   } reset{core};
 
   for (auto& ch : core.TakeReady()) {
-    // Take what the I/O thread has produced.
-    bool started, headReady, done;
-    int status = 0;
-    std::string reason, body;
-    HeaderList headers;
-    bool streamed = false;
-    std::vector<std::string> fragments;
-    std::int64_t received, expected;
-    HTTPRequestStates finalState;
-    std::optional<RequestError> error;
-    {
-      std::lock_guard lock(ch->mutex);
-      ch->queued = false;
-      started = ch->started;
-      headReady = ch->headReady;
-      if (headReady) {
-        status = ch->status;
-        reason = ch->reason;
-        headers = ch->headers;
-        streamed = ch->streamed;
-      }
-      fragments = std::exchange(ch->fragments, {});
-      received = ch->received;
-      expected = ch->expected;
-      done = ch->done;
-      finalState = ch->finalState;
-      if (done) {
-        error = ch->error;
-        body = std::move(ch->body);
-      }
-    }
+    HTTPTransferProgress progress = TakeProgress(*ch);
     auto it = core.inFlight.find(ch.get());
     if (it == core.inFlight.end()) continue;
+    // Held here: the request's own callbacks may drop every other reference to it.
     std::shared_ptr<HTTPRequest> request = it->second;
-    HTTPRequest& r = *request;
-    if (r.done_) continue;
-
-    auto complete = [&](HTTPRequestStates state, std::optional<RequestError> err, bool withResponse) {
-      r.state_ = state;
-      r.exception_ = std::move(err);
-      r.done_ = true;
-      core.inFlight.erase(ch.get());
-      HTTPResponse* response = withResponse ? r.response_.get() : nullptr;
-      if (!withResponse) r.response_.reset();
-      // A finished request calls nothing again: its callbacks go, and with them any cycle
-      // through what they hold (a script's request object kept by the script's own closure).
-      auto callback = std::move(r.callback_);
-      r.callback_ = nullptr;
-      r.onProgress_ = nullptr;
-      if (callback) engine::Guarded([&] { callback(r, response); });
-    };
-
-    if (r.abortRequested_) {
-      complete(HTTPRequestStates::Aborted, std::nullopt, false);
-      continue;
-    }
-    if (started && r.state_ == HTTPRequestStates::Queued) r.state_ = HTTPRequestStates::Processing;
-    if (headReady && !r.response_) {
-      r.response_ = std::make_unique<HTTPResponse>();
-      r.response_->statusCode_ = status;
-      r.response_->message_ = std::move(reason);
-      r.response_->headers_ = std::move(headers);
-      r.response_->streamed_ = streamed;
-    }
-
-    // A transfer that failed still hands over the bytes it got, as a batch of its own.
-    if (!fragments.empty() && (!done || finalState != HTTPRequestStates::Finished) && r.response_) {
-      r.response_->fragments_ = std::move(fragments);
-      if (r.callback_) engine::Guarded([&] { r.callback_(r, r.response_.get()); });
-      if (r.abortRequested_) continue;  // its completion follows in the next Dispatch
-    }
-    if (r.onProgress_ && (received != r.lastReceived_ || expected != r.lastExpected_) && headReady) {
-      r.lastReceived_ = received;
-      r.lastExpected_ = expected;
-      engine::Guarded([&] { r.onProgress_(r, received, expected); });
-      if (r.abortRequested_) continue;
-    }
-    if (done) {
-      if (r.response_) {
-        r.response_->data_ = std::move(body);
-        r.response_->fragments_ = std::move(fragments);
-        r.response_->streamingFinished_ = r.response_->streamed_ && finalState == HTTPRequestStates::Finished;
-      }
-      complete(finalState, std::move(error), r.response_ != nullptr && finalState != HTTPRequestStates::Aborted);
-    }
+    if (request->done_) continue;
+    Steps::Deliver(*request, ch.get(), std::move(progress));
   }
 }
 

@@ -71,6 +71,7 @@ class HTTPManager {
 
  private:
   friend class HTTPRequest;
+  struct Steps;  // the steps of Submit and Dispatch, beside the client's code
   static void Submit(const std::shared_ptr<HTTPRequest>& request);
   static void RequestAbort(HTTPRequest& request);
 };

@@ -1,6 +1,11 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/time.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
+#include <thread>
 
 #include "support/engine_fixture.h"
 #include "platform/engine/file_io.h"
@@ -60,4 +65,59 @@ TEST_F(FilesTest, AtomicWriteReplacesWholeFile) {
   WriteFileAtomically(path, "second");
   EXPECT_EQ(ReadWholeFile(path).value_or(""), "second");
   EXPECT_FALSE(ReadWholeFile(persistent->str() + "/nope"));
+}
+
+namespace {
+extern "C" void IgnoreAlarm(int) {}
+}  // namespace
+
+// A pipe smaller than the data, read slowly, while a timer interrupts both ends without
+// SA_RESTART: writes come back short or with EINTR, reads with EINTR, and every byte must
+// still arrive once and in order.
+TEST(FileLoops, InterruptedAndShortTransfersLoseNoByte) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  struct sigaction action {}, previous {};
+  action.sa_handler = IgnoreAlarm;
+  ASSERT_EQ(::sigaction(SIGALRM, &action, &previous), 0);
+  itimerval every{{0, 200}, {0, 200}}, off{};
+  ASSERT_EQ(::setitimer(ITIMER_REAL, &every, nullptr), 0);
+
+  std::string data(4 << 20, '\0');
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 131 % 251);
+  std::string received;
+  std::thread reader([&] {
+    char buffer[1000];
+    for (;;) {
+      const ssize_t n = ReadRetrying(fds[0], buffer, sizeof buffer);
+      if (n <= 0) break;
+      received.append(buffer, static_cast<std::size_t>(n));
+    }
+  });
+  const bool written = WriteAll(fds[1], data);
+  ::close(fds[1]);
+  reader.join();
+  ::setitimer(ITIMER_REAL, &off, nullptr);
+  ::sigaction(SIGALRM, &previous, nullptr);
+  ::close(fds[0]);
+  EXPECT_TRUE(written);
+  EXPECT_TRUE(received == data) << received.size() << " of " << data.size() << " bytes";
+}
+
+TEST_F(FilesTest, WriteAllPlacesBytesAtAnOffsetAndReportsAFailedWrite) {
+  const auto path = persistent->str() + "/staging.bin";
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  EXPECT_TRUE(WriteAll(fd, "head"));
+  EXPECT_TRUE(WriteAll(fd, "tail", 8));
+  EXPECT_TRUE(WriteAll(fd, "more"));  // the file position is where the plain write left it
+  ::close(fd);
+  EXPECT_EQ(ReadWholeFile(path).value_or(""), std::string("headmore") + "tail");
+
+  const int readOnly = ::open(path.c_str(), O_RDONLY);
+  ASSERT_GE(readOnly, 0);
+  errno = 0;
+  EXPECT_FALSE(WriteAll(readOnly, "x"));
+  EXPECT_EQ(errno, EBADF);
+  ::close(readOnly);
 }
