@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/script/script_domain.h"
+#include "platform/script/binder.h"
 
 namespace orlimet {
 

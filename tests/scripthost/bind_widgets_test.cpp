@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/engine/wall_clock.h"
+#include "platform/script/binder.h"
 #include "platform/ui/button.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/sprite.h"

@@ -5,6 +5,7 @@
 #include "native/native_plugins.h"
 #include "platform/engine/math_types.h"
 #include "platform/engine/texture.h"
+#include "platform/script/binder.h"
 #include "scripthost/bindings/bindings.h"
 
 namespace orlimet {

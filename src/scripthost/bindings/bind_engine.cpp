@@ -13,7 +13,7 @@
 #include "platform/engine/routine.h"
 #include "platform/engine/scene_content.h"
 #include "platform/engine/transform.h"
-#include "platform/script/script_domain.h"
+#include "platform/script/binder.h"
 #include "scripthost/bindings/bindings.h"
 #include "startup/scene_bundles.h"
 

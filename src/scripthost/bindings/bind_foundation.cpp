@@ -15,6 +15,7 @@
 #include "foundation/tools.h"
 #include "foundation/xml_element.h"
 #include "platform/engine/color32.h"
+#include "platform/script/binder.h"
 #include "scripthost/bindings/bindings.h"
 #include "scripthost/bindings/foundation_callbacks.h"
 

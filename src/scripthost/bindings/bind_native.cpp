@@ -13,6 +13,7 @@
 #include "native/native_plugins.h"
 #include "native/native_web_view.h"
 #include "platform/engine/math_types.h"
+#include "platform/script/binder.h"
 
 namespace orlimet {
 

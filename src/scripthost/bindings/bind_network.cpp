@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/http/http_request.h"
+#include "platform/script/binder.h"
 #include "scripthost/bindings/bindings.h"
 #include "scripthost/net_work_manager.h"
 #include "startup/update_data.h"

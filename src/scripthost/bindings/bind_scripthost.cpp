@@ -4,6 +4,7 @@
 
 #include "platform/engine/object.h"
 #include "platform/engine/routine.h"
+#include "platform/script/binder.h"
 #include "scripthost/bindings/bindings.h"
 #include "scripthost/client_message_dis_patcher.h"
 #include "scripthost/comparer_adapters.h"

@@ -1,6 +1,7 @@
 // The start-up subsystem's members that the script uses: the configuration and the asset map.
 // (The version check's members are bound with the HTTP facade.)
 
+#include "platform/script/binder.h"
 #include "scripthost/bindings/bindings.h"
 #include "startup/bundle_type.h"
 #include "startup/game_config.h"
@@ -28,7 +29,7 @@ void BindStartup(ScriptDomain& d) {
   std::vector<std::pair<std::string, long long>> types;
   for (std::size_t t = 0; t < kBundleTypeNames.size(); ++t)
     types.emplace_back(std::string(kBundleTypeNames[t]), static_cast<long long>(t));
-  platform::script::detail::BindEnum(d.L(), "BundleType", types);
+  d.Enum<BundleType>("BundleType", types);
   d.Class<RAssetMap>("RAssetMap")
       .StaticProperty("Singleton", [] { return RAssetMap::Singleton(); })
       .Method("GetBundelName", [](const RAssetMap& m, std::string_view asset) { return m.GetBundelName(asset); })

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/script/binder.h"
 #include "upload/qi_niu_up_load.h"
 
 namespace orlimet {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/engine/math_types.h"
-#include "platform/script/script_domain.h"
+#include "platform/script/binder.h"
 #include "platform/ui/sprite.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_event.h"

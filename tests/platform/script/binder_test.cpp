@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/engine/object.h"
-#include "platform/script/script_domain.h"
+#include "platform/script/binder.h"
 #include "support/engine_fixture.h"
 
 namespace {
