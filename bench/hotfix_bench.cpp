@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "config/game_config.h"
 #include "foundation/manager_center.h"
 #include "platform/crypto/md5.h"
 #include "platform/dispatch/main_thread_dispatcher.h"
@@ -29,7 +30,6 @@
 #include "platform/http/http_manager.h"
 #include "scripthost/method_manager.h"
 #include "startup/down_load_manager.h"
-#include "startup/game_config.h"
 #include "startup/update_data.h"
 #include "startup/version_upgrade_manager.h"
 #include "support/loopback_http_server.h"

@@ -15,12 +15,12 @@
 #include <nlohmann/json.hpp>
 #include <unistd.h>
 
+#include "config/game_config.h"
 #include "foundation/manager_center.h"
 #include "platform/crypto/md5.h"
 #include "platform/engine/application.h"
 #include "platform/json/json.h"
 #include "scripthost/method_manager.h"
-#include "startup/game_config.h"
 #include "startup/version_upgrade_manager.h"
 
 #include "bench_runner.h"

@@ -17,7 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "bindings/bindings.h"
 #include "build_settings.h"
+#include "config/game_config.h"
 #include "foundation/log_utils.h"
 #include "foundation/manager_center.h"
 #include "foundation/timer_manager.h"
@@ -29,9 +31,7 @@
 #include "platform/engine/player.h"
 #include "platform/script/binder.h"
 #include "scripthost/base_behaviour.h"
-#include "scripthost/bindings/bindings.h"
 #include "scripthost/method_manager.h"
-#include "startup/game_config.h"
 
 namespace {
 

@@ -19,6 +19,30 @@ function(orlimet_library_from target sources)
     target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR}/src ${ORLIMET_GENERATED_DIR})
     target_link_libraries(${target} INTERFACE ${ARG_DEPS})
   endif()
+  set_property(GLOBAL APPEND PROPERTY ORLIMET_LIBRARIES ${target})
+  set_property(GLOBAL PROPERTY ORLIMET_LIBRARY_${target}_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  set_property(GLOBAL PROPERTY ORLIMET_LIBRARY_${target}_DEPS ${ARG_DEPS})
+endfunction()
+
+# orlimet_library_graph_test(<name> LABELS <labels...>)
+# A test that holds the libraries under src/ to their includes (cmake/check_library_graph.cmake),
+# on the libraries made so far.
+function(orlimet_library_graph_test name)
+  cmake_parse_arguments(ARG "" "" "LABELS" ${ARGN})
+  get_property(libraries GLOBAL PROPERTY ORLIMET_LIBRARIES)
+  set(text "set(ORLIMET_LIBRARIES \"${libraries}\")\n")
+  foreach(lib ${libraries})
+    get_property(dir GLOBAL PROPERTY ORLIMET_LIBRARY_${lib}_DIR)
+    get_property(deps GLOBAL PROPERTY ORLIMET_LIBRARY_${lib}_DEPS)
+    string(APPEND text "set(ORLIMET_LIBRARY_${lib}_DIR \"${dir}\")\n"
+                       "set(ORLIMET_LIBRARY_${lib}_DEPS \"${deps}\")\n")
+  endforeach()
+  set(graph ${PROJECT_BINARY_DIR}/library_graph.cmake)
+  file(WRITE ${graph} "${text}")
+  add_test(NAME ${name}
+           COMMAND ${CMAKE_COMMAND} -DGRAPH=${graph} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}/src
+                   -P ${PROJECT_SOURCE_DIR}/cmake/check_library_graph.cmake)
+  set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
 endfunction()
 
 # orlimet_tests(<folder-label> [LIBS <targets...>])

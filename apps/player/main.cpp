@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bindings/shell_registration.h"
 #include "foundation/global.h"
 #include "foundation/type_registry.h"
 #include "native/native_plugins.h"
@@ -16,7 +17,6 @@
 #include "platform/engine/player.h"
 #include "platform/java/jni_runtime.h"
 #include "platform/script/script_limits.h"
-#include "startup/shell_registration.h"
 #include "startup/start_scene.h"
 
 namespace {

@@ -1,11 +1,11 @@
 #include "native/device.h"
 
+#include "config/game_config.h"
 #include "foundation/log_utils.h"
 #include "foundation/string_utils.h"
 #include "native/chivox_engine.h"
 #include "platform/engine/application.h"
 #include "platform/json/json.h"
-#include "startup/game_config.h"
 
 namespace orlimet::Client::NativePlugin {
 

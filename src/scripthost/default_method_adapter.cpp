@@ -12,7 +12,7 @@
 #include "platform/json/json.h"
 #include "platform/ui/event_data.h"
 #include "platform/ui/ui_event.h"
-#include "scripthost/bindings/foundation_callbacks.h"
+#include "scripthost/foundation_callbacks.h"
 #include "scripthost/hot_fix_abs_class_adapter.h"
 #include "scripthost/i_method_adapter.h"
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "build_settings.h"
+#include "config/game_config.h"
 #include "foundation/file_utils.h"
 #include "foundation/log_utils.h"
 #include "foundation/manager_center.h"
@@ -24,10 +25,9 @@
 #include "scripthost/client_message_dis_patcher.h"
 #include "scripthost/comparer_adapters.h"
 #include "scripthost/hot_fix_abs_class_adapter.h"
-#include "scripthost/native_web_view_adapter.h"
 #include "scripthost/log_kel_redirection.h"
+#include "scripthost/native_web_view_adapter.h"
 #include "scripthost/net_work_manager.h"
-#include "startup/game_config.h"
 
 namespace orlimet {
 

@@ -1,10 +1,10 @@
 #include "startup/downloader_manager_log.h"
 
+#include "config/game_config.h"
 #include "foundation/tools.h"
 #include "platform/engine/application.h"
 #include "platform/engine/log.h"
 #include "platform/text/uri.h"
-#include "startup/game_config.h"
 
 namespace orlimet {
 

@@ -1,5 +1,6 @@
 #include "startup/orlimet_manager_constructor.h"
 
+#include "config/game_config.h"
 #include "foundation/log_utils.h"
 #include "foundation/manager_center.h"
 #include "foundation/orlimet_log_adapter.h"
@@ -10,7 +11,6 @@
 #include "scripthost/orlimet_method_adapter.h"
 #include "startup/down_load_manager.h"
 #include "startup/downloader_manager_log.h"
-#include "startup/game_config.h"
 #include "startup/r_asset_map.h"
 #include "startup/update_set.h"
 #include "startup/version_upgrade_manager.h"

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <regex>
 
+#include "config/game_config.h"
 #include "foundation/file_utils.h"
 #include "foundation/log_utils.h"
 #include "foundation/path_utils.h"
@@ -15,7 +16,6 @@
 #include "platform/engine/file_io.h"
 #include "platform/json/json.h"
 #include "scripthost/method_manager.h"
-#include "startup/game_config.h"
 #include "startup/r_asset_map.h"
 #include "startup/resource_data.h"
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <unordered_map>
 
+#include "config/game_config.h"
 #include "foundation/file_utils.h"
 #include "foundation/log_text.h"
 #include "foundation/log_utils.h"
@@ -20,7 +21,6 @@
 #include "scripthost/method_manager.h"
 #include "scripthost/net_work_manager.h"
 #include "startup/down_load_manager.h"
-#include "startup/game_config.h"
 #include "startup/update_limits.h"
 #include "startup/update_set.h"
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "bindings/bindings.h"
 #include "bridges_fixture.h"
 #include "java/java_doubles.h"
 #include "native_fixture.h"
 #include "platform/script/script_domain.h"
-#include "scripthost/bindings/bindings.h"
 #include "scripthost/orlimet_method_adapter.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "bindings/bindings.h"
 #include "native/media_library.h"
 #include "native_fixture.h"
 #include "platform/script/script_domain.h"
-#include "scripthost/bindings/bindings.h"
 #include "scripthost/orlimet_method_adapter.h"
 
 namespace {

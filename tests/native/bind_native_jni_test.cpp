@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "bindings/bind_native.h"
 #include "java/java_doubles.h"
 #include "native_fixture.h"
 #include "platform/script/script_domain.h"
-#include "scripthost/bindings/bind_native.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "bindings/bind_native.h"
 #include "native_fixture.h"
 #include "platform/script/script_domain.h"
-#include "scripthost/bindings/bind_native.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "config/game_config.h"
 #include "foundation/manager_center.h"
 #include "foundation/type_registry.h"
 #include "native/device.h"
 #include "native/native_plugins.h"
 #include "native_fixture.h"
-#include "startup/game_config.h"
 
 namespace {
 

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "config/game_config.h"
+#include "foundation/manager_center.h"
 #include "platform/engine/wall_clock.h"
 #include "platform/script/binder.h"
 #include "platform/ui/button.h"
@@ -13,10 +15,8 @@
 #include "platform/ui/toggle.h"
 #include "platform/ui/ui_test_scene.h"
 #include "platform/ui/wheel_list.h"
-#include "foundation/manager_center.h"
 #include "script_host_fixture.h"
 #include "scripthost/orlimet_method_adapter.h"
-#include "startup/game_config.h"
 #include "widgets/base_image.h"
 #include "widgets/button_transition_graphic.h"
 #include "widgets/circle_image.h"

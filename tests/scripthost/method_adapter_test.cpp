@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "config/game_config.h"
 #include "foundation/manager_center.h"
 #include "foundation/time_line.h"
 #include "native/media_library.h"
@@ -20,19 +21,18 @@
 #include "platform/http/http_request.h"
 #include "platform/json/json.h"
 #include "platform/script/binder.h"
-#include "platform/ui/event_trigger.h"
 #include "platform/ui/event_data.h"
+#include "platform/ui/event_trigger.h"
 #include "platform/ui/ui_event.h"
 #include "script_host_fixture.h"
-#include "scripthost/bindings/foundation_callbacks.h"
 #include "scripthost/client_app.h"
 #include "scripthost/client_message_dis_patcher.h"
+#include "scripthost/foundation_callbacks.h"
 #include "scripthost/hot_fix_abs_class_adapter.h"
 #include "scripthost/orlimet_method_adapter.h"
 #include "startup/down_load_manager.h"
-#include "startup/game_config.h"
-#include "widgets/ui_button_extension.h"
 #include "support/loopback_http_server.h"
+#include "widgets/ui_button_extension.h"
 
 namespace {
 

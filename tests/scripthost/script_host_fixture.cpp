@@ -2,7 +2,9 @@
 
 #include <stdexcept>
 
+#include "bindings/bindings.h"
 #include "build_settings.h"
+#include "config/game_config.h"
 #include "foundation/log_utils.h"
 #include "foundation/manager_center.h"
 #include "foundation/timer_manager.h"
@@ -10,11 +12,9 @@
 #include "platform/dispatch/main_thread_dispatcher.h"
 #include "platform/engine/file_io.h"
 #include "platform/tween/tween_engine.h"
-#include "scripthost/bindings/bindings.h"
 #include "scripthost/client_app.h"
 #include "scripthost/client_message_dis_patcher.h"
 #include "scripthost/orlimet_method_adapter.h"
-#include "startup/game_config.h"
 
 namespace scripthost_test {
 

@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "bindings/shell_registration.h"
 #include "foundation/log_utils.h"
 #include "foundation/manager_center.h"
 #include "foundation/type_registry.h"
+#include "lancher_flow_fixture.h"
 #include "native/native_plugins.h"
 #include "platform/crash/crash_report_agent.h"
 #include "platform/crypto/md5.h"
@@ -23,14 +25,12 @@
 #include "scripthost/method_manager.h"
 #include "startup/lancher.h"
 #include "startup/r_asset_map.h"
-#include "startup/shell_registration.h"
 #include "startup/start_scene.h"
 #include "startup/version_upgrade_manager.h"
+#include "support/loopback_http_server.h"
 #include "widgets/circle_image.h"
 #include "widgets/date_picker.h"
 #include "widgets/ui_button_extension.h"
-#include "lancher_flow_fixture.h"
-#include "support/loopback_http_server.h"
 
 using namespace orlimet;
 using namespace startup_test;

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "bindings/shell_registration.h"
+#include "config/game_config.h"
 #include "foundation/log_utils.h"
 #include "foundation/manager_center.h"
 #include "foundation/timer_manager.h"
@@ -10,13 +12,11 @@
 #include "platform/dispatch/main_thread_dispatcher.h"
 #include "platform/http/http_manager.h"
 #include "scripthost/method_manager.h"
+#include "shell_fixture.h"
 #include "startup/down_load_manager.h"
-#include "startup/game_config.h"
 #include "startup/lancher.h"
 #include "startup/r_asset_map.h"
-#include "startup/shell_registration.h"
 #include "startup/version_upgrade_manager.h"
-#include "shell_fixture.h"
 
 using namespace orlimet;
 using platform::engine::GameObject;

@@ -2,6 +2,7 @@
 // A fresh player wired as the real player wires it (RegisterShell), with the process-wide
 // state of the shell reset before and after each test.
 
+#include "bindings/shell_registration.h"
 #include "foundation/log_utils.h"
 #include "foundation/manager_center.h"
 #include "foundation/singleton_tessel.h"
@@ -13,7 +14,6 @@
 #include "platform/http/http_manager.h"
 #include "scripthost/client_app.h"
 #include "scripthost/client_message_dis_patcher.h"
-#include "startup/shell_registration.h"
 #include "support/engine_fixture.h"
 
 namespace startup_test {

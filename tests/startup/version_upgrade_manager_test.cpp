@@ -2,8 +2,11 @@
 
 #include <filesystem>
 
+#include "config/game_config.h"
+#include "foundation/json_parse_user_info.h"
 #include "foundation/log_utils.h"
 #include "foundation/manager_center.h"
+#include "native/getui_push_main.h"
 #include "platform/crypto/md5.h"
 #include "platform/dispatch/main_thread_dispatcher.h"
 #include "platform/engine/file_io.h"
@@ -11,15 +14,12 @@
 #include "platform/http/http_manager.h"
 #include "scripthost/method_manager.h"
 #include "startup/down_load_manager.h"
-#include "startup/game_config.h"
-#include "foundation/json_parse_user_info.h"
-#include "native/getui_push_main.h"
 #include "startup/r_asset_map.h"
 #include "startup/update_limits.h"
 #include "startup/version_upgrade_manager.h"
-#include "upload/zone_info.h"
 #include "support/engine_fixture.h"
 #include "support/loopback_http_server.h"
+#include "upload/zone_info.h"
 
 using namespace orlimet;
 using namespace std::chrono_literals;

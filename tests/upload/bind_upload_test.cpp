@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "bindings/bind_upload.h"
 #include "platform/script/script_domain.h"
-#include "scripthost/bindings/bind_upload.h"
 #include "upload_fixture.h"
 
 namespace {

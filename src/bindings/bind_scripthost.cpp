@@ -2,10 +2,10 @@
 #include <string>
 #include <variant>
 
+#include "bindings/bindings.h"
 #include "platform/engine/object.h"
 #include "platform/engine/routine.h"
 #include "platform/script/binder.h"
-#include "scripthost/bindings/bindings.h"
 #include "scripthost/client_message_dis_patcher.h"
 #include "scripthost/comparer_adapters.h"
 #include "scripthost/comparer_hash_set.h"

@@ -4,6 +4,7 @@
 #include <variant>
 #include <vector>
 
+#include "bindings/bindings.h"
 #include "foundation/file_utils.h"
 #include "foundation/global.h"
 #include "foundation/log_utils.h"
@@ -16,8 +17,7 @@
 #include "foundation/xml_element.h"
 #include "platform/engine/color32.h"
 #include "platform/script/binder.h"
-#include "scripthost/bindings/bindings.h"
-#include "scripthost/bindings/foundation_callbacks.h"
+#include "scripthost/foundation_callbacks.h"
 
 namespace orlimet {
 

@@ -1,8 +1,8 @@
+#include "bindings/bind_native.h"
+#include "bindings/bind_upload.h"
+#include "bindings/bindings.h"
 #include "foundation/type_registry.h"
 #include "platform/script/script_routine.h"
-#include "scripthost/bindings/bind_native.h"
-#include "scripthost/bindings/bind_upload.h"
-#include "scripthost/bindings/bindings.h"
 #include "scripthost/method_manager.h"
 
 namespace orlimet {

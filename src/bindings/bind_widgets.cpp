@@ -12,12 +12,12 @@
 #include <variant>
 #include <vector>
 
+#include "bindings/bindings.h"
 #include "platform/engine/math_types.h"
 #include "platform/script/binder.h"
 #include "platform/ui/sprite.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_event.h"
-#include "scripthost/bindings/bindings.h"
 #include "widgets/base_image.h"
 #include "widgets/button_transition_graphic.h"
 #include "widgets/circle_image.h"

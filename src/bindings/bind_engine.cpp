@@ -9,12 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "bindings/bindings.h"
 #include "platform/engine/object.h"
 #include "platform/engine/routine.h"
 #include "platform/engine/scene_content.h"
 #include "platform/engine/transform.h"
 #include "platform/script/binder.h"
-#include "scripthost/bindings/bindings.h"
 #include "startup/scene_bundles.h"
 
 namespace orlimet {

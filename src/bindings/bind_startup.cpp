@@ -1,11 +1,11 @@
 // The start-up subsystem's members that the script uses: the configuration and the asset map.
 // (The version check's members are bound with the HTTP facade.)
 
+#include "bindings/bindings.h"
+#include "config/game_config.h"
+#include "config/game_model.h"
 #include "platform/script/binder.h"
-#include "scripthost/bindings/bindings.h"
 #include "startup/bundle_type.h"
-#include "startup/game_config.h"
-#include "startup/game_model.h"
 #include "startup/lancher.h"
 #include "startup/r_asset_map.h"
 

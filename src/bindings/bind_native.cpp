@@ -1,4 +1,4 @@
-#include "scripthost/bindings/bind_native.h"
+#include "bindings/bind_native.h"
 
 #include <functional>
 #include <map>

@@ -1,4 +1,4 @@
-#include "startup/game_config.h"
+#include "config/game_config.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,10 +1,10 @@
-#include "startup/shell_registration.h"
+#include "bindings/shell_registration.h"
 
+#include "bindings/bindings.h"
 #include "build_settings.h"
-#include "platform/http/http_manager.h"
+#include "config/game_config.h"
 #include "native/native_plugins.h"
-#include "scripthost/bindings/bindings.h"
-#include "startup/game_config.h"
+#include "platform/http/http_manager.h"
 #include "startup/orlimet_manager_constructor.h"
 #include "startup/scene_bundles.h"
 

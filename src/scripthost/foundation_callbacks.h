@@ -1,6 +1,6 @@
 #pragma once
 // The timer service's callback type as a script callback: Action<TimeLine> built from a
-// script function (convertor registered by BindFoundation).
+// script function (convertor registered by the default method adapter).
 
 #include <functional>
 #include <memory>

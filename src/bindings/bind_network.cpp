@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "bindings/bindings.h"
 #include "platform/http/http_request.h"
 #include "platform/script/binder.h"
-#include "scripthost/bindings/bindings.h"
 #include "scripthost/net_work_manager.h"
 #include "startup/update_data.h"
 #include "startup/version_upgrade_manager.h"

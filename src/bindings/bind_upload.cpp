@@ -1,4 +1,4 @@
-#include "scripthost/bindings/bind_upload.h"
+#include "bindings/bind_upload.h"
 
 #include <functional>
 #include <string>

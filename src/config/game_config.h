@@ -11,10 +11,10 @@
 #include <string>
 #include <string_view>
 
+#include "config/config_data.h"
+#include "config/game_model.h"
 #include "foundation/i_manager.h"
 #include "foundation/type_registry.h"
-#include "startup/config_data.h"
-#include "startup/game_model.h"
 
 namespace orlimet {
 

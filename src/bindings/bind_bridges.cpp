@@ -1,12 +1,12 @@
 #include <memory>
 #include <utility>
 
+#include "bindings/bindings.h"
 #include "native/media_library.h"
 #include "native/native_plugins.h"
 #include "platform/engine/math_types.h"
 #include "platform/engine/texture.h"
 #include "platform/script/binder.h"
-#include "scripthost/bindings/bindings.h"
 
 namespace orlimet {
 
