@@ -976,6 +976,48 @@ auto Callable(F fn) {
   else return fn;
 }
 
+// The Count types of Tuple from Offset on, as a tuple.
+template <class Tuple, std::size_t Offset, class Seq>
+struct SliceImpl;
+template <class Tuple, std::size_t Offset, std::size_t... I>
+struct SliceImpl<Tuple, Offset, std::index_sequence<I...>> {
+  using type = std::tuple<std::tuple_element_t<Offset + I, Tuple>...>;
+};
+template <class Tuple, std::size_t Offset, std::size_t Count>
+using Slice = typename SliceImpl<Tuple, Offset, std::make_index_sequence<Count>>::type;
+
+// f with its last parameters (Taken) filled from stored values: a callable of the others (Given).
+template <class F, class R, class Given, class Taken>
+struct WithDefaults;
+template <class F, class R, class... G, class... T>
+struct WithDefaults<F, R, std::tuple<G...>, std::tuple<T...>> {
+  F f;
+  std::tuple<std::decay_t<T>...> values;
+  R operator()(G... given) const {
+    return std::apply([&](const auto&... taken) -> R { return f(std::forward<G>(given)..., taken...); }, values);
+  }
+};
+
+// fn taking its last Take parameters from the last Take of defaults.
+template <std::size_t Take, class F, class... D, std::size_t... I>
+auto Defaulted(const F& fn, const std::tuple<D...>& defaults, std::index_sequence<I...>) {
+  using Args = typename FnTraits<F>::Args;
+  constexpr std::size_t n = std::tuple_size_v<Args>;
+  using W = WithDefaults<F, typename FnTraits<F>::Result, Slice<Args, 0, n - Take>, Slice<Args, n - Take, Take>>;
+  return W{fn, {std::get<sizeof...(D) - Take + I>(defaults)...}};
+}
+
+// One overload for each count of defaulted parameters, the full list first.
+template <bool IsMethod, class F, class... D, std::size_t... Take>
+void AddWithDefaults(lua_State* L, ClassInfo* cls, MemberKind kind, std::string_view name, const F& fn,
+                     const std::tuple<D...>& defaults, std::index_sequence<Take...>) {
+  static_assert(sizeof...(D) + (IsMethod ? 1 : 0) <= std::tuple_size_v<typename FnTraits<F>::Args>,
+                "more default values than parameters");
+  (AddOverload(L, cls, kind, name,
+               MakeOverload<IsMethod>(Defaulted<Take>(fn, defaults, std::make_index_sequence<Take>()))),
+   ...);
+}
+
 ClassInfo* BindClass(lua_State* L, int slot, const std::type_info& type, std::string_view fullName,
                      void* (*fromEngineObject)(platform::engine::Object*));
 void AddBase(lua_State* L, ClassInfo* cls, ClassInfo* base, void* (*upcast)(void*));
@@ -984,12 +1026,36 @@ void BindEnum(lua_State* L, std::string_view fullName, const std::vector<std::pa
 
 }  // namespace detail
 
+// The values of a member's last parameters, for a script call that leaves them out:
+//   .Method("Load", &WebView::Load, Defaults(false, std::nullopt))
+// binds Load with its full list and with the last one or two parameters left out.
+template <class... D>
+struct DefaultArgs {
+  std::tuple<D...> values;
+};
+template <class... D>
+DefaultArgs<std::decay_t<D>...> Defaults(D&&... values) {
+  return {{std::forward<D>(values)...}};
+}
+
+// One function of an overload set, by its signature:
+//   .StaticFunction("Create", Pick<Handle<GameObject>(const std::string&, Vector2)>(&Button::Create))
+//   .Method("Find", Pick<int(std::string_view) const>(&Foo::Find))
+template <class Sig>
+constexpr Sig* Pick(Sig* fn) {
+  return fn;
+}
+template <class Sig, class C>
+constexpr Sig C::*Pick(Sig C::*member) {
+  return member;
+}
+
 // Binds members of one C++ class under its script name. Each member call returns the binder,
 // so a class binds in one statement:
 //   domain.Class<Foo>("Orlimet.Foo")
 //       .Constructor<int>()
 //       .StaticFunction("Parse", &Foo::Parse)
-//       .StaticFunction("Parse", [](std::string_view s, int base) { return Foo::Parse(s, base); })
+//       .StaticFunction("Parse", &Foo::Parse, Defaults(10))  // Parse(s) or Parse(s, base)
 //       .Method("Run", &Foo::Run)
 //       .Property("count", &Foo::count, &Foo::set_count)
 //       .Field("name", &Foo::name);
@@ -1027,11 +1093,25 @@ class ClassBinder {
     detail::AddOverload(L_, cls_, detail::MemberKind::Static, name, detail::MakeOverload<false>(detail::Callable<T>(fn)));
     return *this;
   }
+  // The same, with default values for the last parameters.
+  template <class F, class... D>
+  ClassBinder& StaticFunction(std::string_view name, F fn, const DefaultArgs<D...>& defaults) {
+    detail::AddWithDefaults<false>(L_, cls_, detail::MemberKind::Static, name, detail::Callable<T>(fn), defaults.values,
+                                   std::make_index_sequence<sizeof...(D) + 1>());
+    return *this;
+  }
   // Script: obj:Fn(args) (or Name.Fn(obj, args)). fn is a member function pointer, or a
   // callable whose first parameter is the object (T&, const T&, T*, shared_ptr<T>, Handle<T>).
   template <class F>
   ClassBinder& Method(std::string_view name, F fn) {
     detail::AddOverload(L_, cls_, detail::MemberKind::Method, name, detail::MakeOverload<true>(detail::Callable<T>(fn)));
+    return *this;
+  }
+  // The same, with default values for the last parameters.
+  template <class F, class... D>
+  ClassBinder& Method(std::string_view name, F fn, const DefaultArgs<D...>& defaults) {
+    detail::AddWithDefaults<true>(L_, cls_, detail::MemberKind::Method, name, detail::Callable<T>(fn), defaults.values,
+                                  std::make_index_sequence<sizeof...(D) + 1>());
     return *this;
   }
   // Script: obj.name reads, obj.name = v writes (only with a setter).
