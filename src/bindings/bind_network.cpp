@@ -44,14 +44,7 @@ void BindRequests(ScriptDomain& d) {
                                       {"Patch", HTTPMethods::Patch},
                                       {"Merge", HTTPMethods::Merge},
                                       {"Options", HTTPMethods::Options}});
-  d.Enum<HTTPRequestStates>("HTTPRequestStates", {{"Initial", HTTPRequestStates::Initial},
-                                                  {"Queued", HTTPRequestStates::Queued},
-                                                  {"Processing", HTTPRequestStates::Processing},
-                                                  {"Finished", HTTPRequestStates::Finished},
-                                                  {"Error", HTTPRequestStates::Error},
-                                                  {"Aborted", HTTPRequestStates::Aborted},
-                                                  {"ConnectionTimedOut", HTTPRequestStates::ConnectionTimedOut},
-                                                  {"TimedOut", HTTPRequestStates::TimedOut}});
+  d.Enum<HTTPRequestStates>("HTTPRequestStates", platform::http::kHTTPRequestStateNames);
   d.Class<HTTPRequest>("HTTPRequest")
       .Property("Uri", [](const HTTPRequest& r) { return r.GetUri().AbsoluteUri(); })
       .Property("MethodType", [](const HTTPRequest& r) { return r.MethodType(); })

@@ -51,24 +51,7 @@ void BindEntryContract(ScriptDomain& d) {
       .Method("FixedUpdate", &HotFixAbsClass::FixedUpdate)
       .StaticFunction("ListenerEvent", &HotFixAbsClass::ListenerEvent);
   using platform::ui::EventTriggerType;
-  d.Enum<EventTriggerType>("EventTriggerType",
-                           {{"PointerEnter", EventTriggerType::PointerEnter},
-                            {"PointerExit", EventTriggerType::PointerExit},
-                            {"PointerDown", EventTriggerType::PointerDown},
-                            {"PointerUp", EventTriggerType::PointerUp},
-                            {"PointerClick", EventTriggerType::PointerClick},
-                            {"Drag", EventTriggerType::Drag},
-                            {"Drop", EventTriggerType::Drop},
-                            {"Scroll", EventTriggerType::Scroll},
-                            {"UpdateSelected", EventTriggerType::UpdateSelected},
-                            {"Select", EventTriggerType::Select},
-                            {"Deselect", EventTriggerType::Deselect},
-                            {"Move", EventTriggerType::Move},
-                            {"InitializePotentialDrag", EventTriggerType::InitializePotentialDrag},
-                            {"BeginDrag", EventTriggerType::BeginDrag},
-                            {"EndDrag", EventTriggerType::EndDrag},
-                            {"Submit", EventTriggerType::Submit},
-                            {"Cancel", EventTriggerType::Cancel}});
+  d.Enum<EventTriggerType>("EventTriggerType", platform::ui::kEventTriggerTypeNames);
   using Data = HotFixedObject::HotFixedData;
   using Value = HotFixedObject::HotFixedValue;
   d.Class<HotFixedObject>("HotFixedObject")

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/engine/enum_names.h"
 #include "platform/http/uri.h"
 
 namespace platform::http {
@@ -33,7 +34,18 @@ enum class HTTPRequestStates : int {
   TimedOut = 7,     // connected, but the answer did not come in time (total time or low speed)
 };
 
-// "Initial", "Queued", ..., "TimedOut".
+// The states' names, as logs and the script's HTTPRequestStates show them.
+inline constexpr engine::EnumName<HTTPRequestStates> kHTTPRequestStateNames[] = {
+    {"Initial", HTTPRequestStates::Initial},
+    {"Queued", HTTPRequestStates::Queued},
+    {"Processing", HTTPRequestStates::Processing},
+    {"Finished", HTTPRequestStates::Finished},
+    {"Error", HTTPRequestStates::Error},
+    {"Aborted", HTTPRequestStates::Aborted},
+    {"ConnectionTimedOut", HTTPRequestStates::ConnectionTimedOut},
+    {"TimedOut", HTTPRequestStates::TimedOut},
+};
+// The state's name from kHTTPRequestStateNames; "Unknown" for a value outside the enum.
 const char* StateName(HTTPRequestStates state);
 // "GET", "HEAD", ... ("MERGE" is sent as it stands).
 const char* MethodName(HTTPMethods method);
