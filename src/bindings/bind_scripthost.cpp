@@ -17,6 +17,7 @@ namespace orlimet {
 
 using platform::engine::RoutineHandle;
 using platform::script::ScriptCoroutine;
+using platform::script::Pick;
 using platform::script::ScriptDomain;
 using platform::script::ScriptFunction;
 using platform::script::ScriptObject;
@@ -25,13 +26,13 @@ namespace {
 
 void BindMethodManager(ScriptDomain& d) {
   d.Class<MethodManager>("MethodManager")
-      .StaticProperty("Singleton", [] { return MethodManager::Singleton(); })
-      .StaticFunction("GetResPath", [](std::string_view name) { return MethodManager::GetResPath(name); })
-      .Method("GetMethodName", [](MethodManager& m) { return m.GetMethodName(); })
-      .Method("GetNetWrokManager", [](MethodManager& m) { return m.GetNetWrokManager(); })
+      .StaticProperty("Singleton", &MethodManager::Singleton)
+      .StaticFunction("GetResPath", &MethodManager::GetResPath)
+      .Method("GetMethodName", &MethodManager::GetMethodName)
+      .Method("GetNetWrokManager", &MethodManager::GetNetWrokManager)
       .Method("Clear", &MethodManager::Clear)
       .Method("OnExitMethod", &MethodManager::OnExitMethod)
-      .Method("DoCoroutine", [](MethodManager& m, ScriptCoroutine routine) { return m.DoCoroutine(routine); })
+      .Method("DoCoroutine", Pick<RoutineHandle(const ScriptCoroutine&)>(&MethodManager::DoCoroutine))
       .Method("StopCoroutine", [](MethodManager& m, std::variant<ScriptCoroutine, RoutineHandle> routine) {
         if (auto* co = std::get_if<ScriptCoroutine>(&routine)) m.StopCoroutine(*co);
         else m.StopCoroutine(std::get<RoutineHandle>(routine));
@@ -82,11 +83,8 @@ void BindDispatcher(ScriptDomain& d) {
       .Method("Clear", &ClientCallBackList::Clear)
       .Property("Count", [](const ClientCallBackList& l) { return static_cast<int>(l.Count()); });
   d.Class<ClientMessageDisPatcher>("ClientMessageDisPatcher")
-      .StaticProperty(
-          "Singleton", [] { return ClientMessageDisPatcher::Singleton; },
-          [](platform::engine::Handle<ClientMessageDisPatcher> h) { ClientMessageDisPatcher::Singleton = h; })
-      .Property("ClientCallBackAction",
-                [](ClientMessageDisPatcher& self) -> ClientCallBackList& { return self.ClientCallBackAction(); })
+      .StaticField("Singleton", &ClientMessageDisPatcher::Singleton)
+      .Property("ClientCallBackAction", &ClientMessageDisPatcher::ClientCallBackAction)
       .Method("ClientCallBack", &ClientMessageDisPatcher::ClientCallBack);
 }
 

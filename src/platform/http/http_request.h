@@ -141,8 +141,9 @@ class HTTPRequest : public std::enable_shared_from_this<HTTPRequest> {
   // Form fields, in the order added. URL-encoded unless a binary part is present or
   // multipart is asked for; contentType labels a text part of a multipart form.
   void AddField(std::string name, std::string value, std::string contentType = {});
+  static constexpr const char* kDefaultMimeType = "application/octet-stream";
   void AddBinaryData(std::string fieldName, std::string content, std::string fileName = {},
-                     std::string mimeType = "application/octet-stream");
+                     std::string mimeType = kDefaultMimeType);
   void SetFormUsage(HTTPFormUsage usage);
 
   void SetUseStreaming(bool on);
