@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <unistd.h>
 
 #include "bindings/shell_registration.h"
 #include "foundation/global.h"
@@ -14,10 +16,12 @@
 #include "native/native_plugins.h"
 #include "panel_watcher.h"
 #include "platform/engine/application.h"
+#include "platform/engine/log.h"
 #include "platform/engine/player.h"
 #include "platform/java/jni_runtime.h"
 #include "platform/script/script_limits.h"
 #include "startup/start_scene.h"
+#include "terminal.h"
 
 namespace {
 
@@ -31,6 +35,8 @@ void Usage(FILE* out) {
                "  --fps N           frame rate when the app sets none (default 60)\n"
                "  --classpath CP    start a JVM with this class path for the Java bridges\n"
                "  --release         run as a release build (the script's debug lines are dropped)\n"
+               "  --verbose         show the stack trace of every log line, not only of errors\n"
+               "A prompt is answered by a line on standard input: 1 or 2, the button's number.\n"
                "Exits 0 when the app quits, 1 when a bound ends the run first.\n");
 }
 
@@ -50,6 +56,7 @@ int main(int argc, char** argv) {
   std::string classPath;
   // The desktop player is a development tool: it runs as a development build by default.
   bool debug = true;
+  bool verbose = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto next = [&]() -> std::string {
@@ -66,6 +73,7 @@ int main(int argc, char** argv) {
     else if (a == "--persistent") persistent = next();
     else if (a == "--classpath") classPath = next();
     else if (a == "--release") debug = false;
+    else if (a == "--verbose") verbose = true;
     else if (a == "-h" || a == "--help") { Usage(stdout); return 0; }
     else { Usage(stderr); return 2; }
   }
@@ -83,16 +91,20 @@ int main(int argc, char** argv) {
     platform::java::JavaRuntime::SetCurrent(platform::java::JniRuntime::Embedded(options));
   }
 
+  auto terminal = std::make_shared<orlimet_player::Terminal>(stdout, ::isatty(STDOUT_FILENO) != 0, verbose);
+  LogStream::Instance().Subscribe([terminal](const std::string& condition, const std::string& stack, LogType type) {
+    terminal->Log(condition, stack, type);
+  });
+
   PlayerOptions options;
   options.realClock = true;
-  options.printLog = true;
   Player player(options);
   orlimet::RegisterShell(orlimet::TypeRegistry::Instance(), player);
   orlimet::RegisterStartScene(player);
   player.LoadScene(orlimet::Global::strStartSceneName);
-  auto terminal = GameObject::Create("PlayerTerminal");
-  terminal->AddComponent<orlimet_player::PanelWatcher>();
-  Object::DontDestroyOnLoad(terminal);
+  auto watcherObject = GameObject::Create("PlayerTerminal");
+  watcherObject->AddComponent<orlimet_player::PanelWatcher>()->SetTerminal(terminal);
+  Object::DontDestroyOnLoad(watcherObject);
 
   // The bound holds even while the script never returns: script code still running at the
   // bound's time is stopped. A frame bound gives the time its frames take, plus a grace for
@@ -109,9 +121,10 @@ int main(int argc, char** argv) {
                                             std::chrono::duration<double>(limit)));
 
   bool quit = player.Run(bounds);
+  terminal->EndProgress();
   if (platform::script::ScriptDeadlineReached())
-    std::fprintf(stdout, "[player] the script did not return before the bound: it was stopped\n");
-  else if (!quit)
-    std::fprintf(stdout, "[player] stopped at the bound before the app quit\n");
+    terminal->Line("[player] the script did not return before the bound: it was stopped");
+  else
+    terminal->Line(quit ? "[player] the app quit" : "[player] stopped at the bound before the app quit");
   return quit ? 0 : 1;
 }

@@ -200,9 +200,18 @@ std::string LogUtils::FormatLine(std::string_view tag, std::string_view text) {
   return StringUtils::LinkText({tag, time, ":", text});
 }
 
+void LogUtils::WriteLine(platform::engine::LogType level, std::string_view text) {
+  switch (level) {
+    case LogType::Log: Debug::Log(FormatLine(kDebugTag, text)); break;
+    case LogType::Warning: Debug::LogWarning(FormatLine(kWarningTag, text)); break;
+    case LogType::Error: Debug::LogError(FormatLine(kErrorTag, text)); break;
+    default: Debug::LogException("Exception", FormatLine(kExceptionTag, text)); break;
+  }
+}
+
 void LogUtils::Log(std::string_view message) {
   if (!showLogFlag.load(std::memory_order_relaxed)) return;
-  Debug::Log(FormatLine(kDebugTag, message));
+  WriteLine(LogType::Log, message);
 }
 void LogUtils::Log(const char* message) {
   if (!showLogFlag.load(std::memory_order_relaxed)) return;
@@ -211,20 +220,17 @@ void LogUtils::Log(const char* message) {
 
 void LogUtils::LogWarning(std::string_view message) {
   if (!showLogFlag.load(std::memory_order_relaxed)) return;
-  Debug::LogWarning(FormatLine(kWarningTag, message));
+  WriteLine(LogType::Warning, message);
 }
 void LogUtils::LogWarning(const char* message) {
   if (!showLogFlag.load(std::memory_order_relaxed)) return;
   LogWarning(std::string_view(ToText(message)));
 }
 
-void LogUtils::LogError(std::string_view message) { Debug::LogError(FormatLine(kErrorTag, message)); }
+void LogUtils::LogError(std::string_view message) { WriteLine(LogType::Error, message); }
 void LogUtils::LogError(const char* message) { LogError(std::string_view(ToText(message))); }
 
-void LogUtils::LogException(std::string_view message) {
-  // The engine's exception log gets a new exception carrying the whole line.
-  Debug::LogException("Exception", FormatLine(kExceptionTag, message));
-}
+void LogUtils::LogException(std::string_view message) { WriteLine(LogType::Exception, message); }
 void LogUtils::LogException(const char* message) { LogException(std::string_view(ToText(message))); }
 void LogUtils::LogException(const std::exception& e) {
   LogException(std::string_view(log_text_detail::ExceptionText(e)));

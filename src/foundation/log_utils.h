@@ -110,6 +110,11 @@ class LogUtils {
   // The line form shared by the facade and the script's redirected calls: tag, the local
   // date and time, ":" and the text.
   static std::string FormatLine(std::string_view tag, std::string_view text);
+  // Writes the line of that level (Log, Warning, Error; any other is an exception line)
+  // into the engine's log with no flag test: the one writer of the facade's lines and of the
+  // script's redirected ones. An exception line goes to the engine's exception log as an
+  // exception of type "Exception" whose message is the line.
+  static void WriteLine(platform::engine::LogType level, std::string_view text);
   // The current local date and time in its default text form, "MM/dd/yyyy HH:mm:ss".
   static std::string LocalDateTimeText();
 

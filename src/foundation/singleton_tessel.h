@@ -104,7 +104,7 @@ template <class T>
 platform::engine::Handle<T> SingletonTessel<T>::Singleton() {
   using namespace platform::engine;
   if (mDestroyedOnApplicationQuit) {
-    Debug::LogWarning("[SingletonPattern] " + DemangledTypeName(typeid(T)) +
+    Debug::LogWarning("[SingletonPattern] " + TextTypeName(typeid(T)) +
                       " instance is already destroyed.");
     return {};
   }

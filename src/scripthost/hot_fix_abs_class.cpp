@@ -4,7 +4,7 @@
 
 namespace orlimet {
 
-std::string HotFixAbsClass::ToString() const { return platform::engine::DemangledTypeName(typeid(*this)); }
+std::string HotFixAbsClass::ToString() const { return platform::engine::TextTypeName(typeid(*this)); }
 
 void HotFixAbsClass::ListenerEvent(const platform::engine::Handle<platform::engine::GameObject>& go,
                                    platform::ui::EventTriggerType eventType,

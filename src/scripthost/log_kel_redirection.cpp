@@ -34,19 +34,12 @@ void LogRedirection::Log_Error_Redirection(CallContext& ctx) { _Log_Redirection(
 void LogRedirection::Log_Exception_Redirection(CallContext& ctx) { _Log_Redirection(ctx, LogType::Exception); }
 
 void LogRedirection::_Log_Redirection(CallContext& ctx, LogType level) {
-  using platform::engine::Debug;
   // Outside a debug build the script's debug and warning calls cost nothing: the argument is
   // not even read.
   if ((level == LogType::Warning || level == LogType::Log) && !platform::engine::Application::isDebugBuild()) return;
   std::string argument = ctx.ArgText(0);
   std::string trace = ctx.StackTrace();
-  std::string text = StringUtils::LinkText({argument, kStackSeparator, trace});
-  switch (level) {
-    case LogType::Error: Debug::LogError(LogUtils::FormatLine(LogUtils::kErrorTag, text)); break;
-    case LogType::Warning: Debug::LogWarning(LogUtils::FormatLine(LogUtils::kWarningTag, text)); break;
-    case LogType::Log: Debug::Log(LogUtils::FormatLine(LogUtils::kDebugTag, text)); break;
-    default: Debug::LogException(ScriptLogException(LogUtils::FormatLine(LogUtils::kExceptionTag, text))); break;
-  }
+  LogUtils::WriteLine(level, StringUtils::LinkText({argument, kStackSeparator, trace}));
 }
 
 }  // namespace orlimet

@@ -30,10 +30,4 @@ class LogRedirection {
   static void _Log_Redirection(platform::script::CallContext& ctx, platform::engine::LogType level);
 };
 
-// The exception a script's exception line is handed to the engine's exception log as.
-class ScriptLogException : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 }  // namespace orlimet

@@ -220,17 +220,35 @@ void Lancher::OnUpdateSuccessed() {
   } catch (const std::exception& e) {
     LogUtils::LogException(e);
   }
+  auto handOver = [&methodManager] {
+    RAssetMapLoader::Deserialize(MethodManager::GetResPath("resourceinfo"));
+    methodManager->Init();
+  };
   try {
-    RAssetMapLoader::Deserialize(MethodManager::GetResPath("resourceinfo"));
-    methodManager->Init();
+    handOver();
   } catch (const std::exception& e) {
-    // The downloaded content does not start: the packaged content does.
-    if (!UpdateSet::SetAsideFailedContent()) throw;
-    LogUtils::LogError(StringUtils::LinkText(
-        {"The downloaded content failed to start, starting the packaged content: ", e.what()}));
-    RAssetMapLoader::Deserialize(MethodManager::GetResPath("resourceinfo"));
-    methodManager->Init();
+    // The downloaded content does not start: the set that started before it does, else the
+    // packaged content.
+    bool started = false;
+    auto manager = VersionUpgradeManager::Singleton();
+    if (UpdateSet::RestorePrevious(manager ? &manager->datas() : nullptr)) {
+      LogUtils::LogError(StringUtils::LinkText(
+          {"The downloaded content failed to start, starting the content that started before: ", e.what()}));
+      try {
+        handOver();
+        started = true;
+      } catch (const std::exception& again) {
+        LogUtils::LogException(again);
+      }
+    }
+    if (!started) {
+      if (!UpdateSet::SetAsideFailedContent()) throw;
+      LogUtils::LogError(StringUtils::LinkText(
+          {"The downloaded content failed to start, starting the packaged content: ", e.what()}));
+      handOver();
+    }
   }
+  UpdateSet::DropPrevious();
   SingletonTessel<ClientApp>::Singleton();
 }
 

@@ -5,10 +5,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <regex>
+#include <unordered_set>
 
 #include "config/game_config.h"
 #include "foundation/file_utils.h"
+#include "foundation/global.h"
 #include "foundation/log_utils.h"
 #include "foundation/path_utils.h"
 #include "foundation/string_utils.h"
@@ -31,6 +32,16 @@ struct Journal {
   ORLIMET_JSON_FIELDS(Journal, version, files)
 };
 
+// The set that last started, kept while the sets committed after it have not started: the
+// files those commits replaced lie in the kept folder under their names (the list and the app
+// version file among them), and the names they added are recorded here.
+struct KeptSet {
+  std::vector<std::string> added;
+  ORLIMET_JSON_FIELDS(KeptSet, added)
+};
+
+constexpr const char* kVersionFile = "serverVersion";
+
 std::function<void(const std::string&)>& CommitStepHook() {
   static std::function<void(const std::string&)> hook;
   return hook;
@@ -43,6 +54,21 @@ void CommitStep(const std::string& step) {
 std::string ResourceFolder() { return MethodManager::ResourcePath(); }
 
 std::string StagedPath(const std::string& name) { return PathUtils::CombinePath(UpdateSet::StagingFolder(), name); }
+
+std::string KeptFolder() { return ResourceFolder() + ".previous"; }
+std::string KeptRecordPath() { return ResourceFolder() + ".previous.json"; }
+// The kept record while it is being put back: a start that finds it finishes the restore.
+std::string RestoringPath() { return ResourceFolder() + ".restoring.json"; }
+
+std::optional<KeptSet> ReadKept(const std::string& path) {
+  auto text = platform::engine::ReadWholeFile(path);
+  if (!text) return std::nullopt;
+  try {
+    return platform::json::FromJson<KeptSet>(*text);
+  } catch (const std::exception&) {
+    return std::nullopt;  // written whole and renamed into place: not one of ours
+  }
+}
 
 // Everything written on the disk of path so far reaches the disk: one call for a whole set,
 // where a flush per file would cost one file-system commit each.
@@ -68,18 +94,49 @@ std::optional<std::string> SetFile(const std::vector<ResInfo>& entries, const st
   return platform::engine::ReadWholeFile(PathUtils::CombinePath(ResourceFolder(), name));
 }
 
+// Keeps the resource folder's file name for the kept set unless the kept set has its own
+// already or did not have one. Moved when it is about to be replaced by a rename, copied when
+// it is about to be rewritten in place.
+class Keeper {
+ public:
+  Keeper() {
+    auto kept = ReadKept(KeptRecordPath());
+    if (kept) added_.insert(kept->added.begin(), kept->added.end());
+  }
+  void Keep(const std::string& name, bool move) {
+    std::error_code ec;
+    const std::string kept = PathUtils::CombinePath(KeptFolder(), name);
+    const std::string current = PathUtils::CombinePath(ResourceFolder(), name);
+    if (added_.count(name) || fs::exists(kept, ec) || !fs::exists(current, ec)) return;
+    if (move) {
+      fs::create_directories(fs::path(kept).parent_path());
+      fs::rename(current, kept);
+    } else if (auto bytes = platform::engine::ReadWholeFile(current)) {
+      platform::engine::WriteFileAtomically(kept, *bytes);
+    }
+    CommitStep("kept " + name);
+  }
+
+ private:
+  std::unordered_set<std::string> added_;
+};
+
 void RollForward(const Journal& journal, ResourceData* datas) {
   const std::string folder = ResourceFolder();
+  Keeper keeper;
   for (const auto& f : journal.files) {
     if (!PathUtils::IsSafeRelativeName(f.name)) continue;
     const std::string from = StagedPath(f.name);
     std::error_code ec;
     if (!fs::exists(from, ec)) continue;  // moved before an interruption
+    keeper.Keep(f.name, true);
     const fs::path to = PathUtils::CombinePath(folder, f.name);
     fs::create_directories(to.parent_path());
     fs::rename(from, to);
     CommitStep("moved " + f.name);
   }
+  keeper.Keep(Global::strVersion, false);
+  keeper.Keep(kVersionFile, false);
   ResourceData onDisk;
   if (!datas) {
     onDisk.Load(GameConfig::methodName());
@@ -95,8 +152,42 @@ void RollForward(const Journal& journal, ResourceData* datas) {
 
 // Temp files of atomic writes ("<name>.tmp<pid>_<n>") that a crash left behind.
 bool IsLeftover(const fs::path& p) {
-  static const std::regex leftover(R"(.*\.tmp[0-9]+_[0-9]+)");
-  return std::regex_match(p.filename().string(), leftover);
+  const std::string name = p.filename().string();
+  const auto tmp = name.rfind(".tmp");
+  if (tmp == std::string::npos) return false;
+  const std::string_view rest = std::string_view(name).substr(tmp + 4);
+  const auto sep = rest.find('_');
+  auto digits = [](std::string_view d) {
+    return !d.empty() && std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  return sep != std::string_view::npos && digits(rest.substr(0, sep)) && digits(rest.substr(sep + 1));
+}
+
+// Puts the kept set back: its files over the failed set's, and the names the failed set
+// added removed. Each step can be repeated, so a start repeats what a kill cut short.
+void FinishRestore(const KeptSet& kept) {
+  const std::string folder = ResourceFolder();
+  const fs::path keptFolder = KeptFolder();
+  std::error_code ec;
+  // A commit still under way belongs to the set that failed.
+  fs::remove(UpdateSet::JournalPath(), ec);
+  UpdateSet::Discard();
+  std::vector<fs::path> files;
+  for (auto it = fs::recursive_directory_iterator(keptFolder, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec))
+    if (it->is_regular_file(ec)) files.push_back(it->path());
+  for (const auto& from : files) {
+    const std::string name = from.lexically_relative(keptFolder).generic_string();
+    const fs::path to = PathUtils::CombinePath(folder, name);
+    fs::create_directories(to.parent_path());
+    fs::rename(from, to);
+    CommitStep("restored " + name);
+  }
+  for (const auto& name : kept.added)
+    if (PathUtils::IsSafeRelativeName(name)) fs::remove(PathUtils::CombinePath(folder, name));
+  SyncDisk(folder);
+  fs::remove_all(keptFolder);
+  fs::remove(RestoringPath());
 }
 
 template <class Iterator>
@@ -117,6 +208,7 @@ std::string UpdateSet::JournalPath() { return ResourceFolder() + ".commit"; }
 
 void UpdateSet::RecoverAtStart() {
   try {
+    if (auto kept = ReadKept(RestoringPath())) FinishRestore(*kept);
     FinishPending(nullptr);
   } catch (const std::exception& e) {
     // The journal stays, and the hand-over and the next start try again.
@@ -124,6 +216,7 @@ void UpdateSet::RecoverAtStart() {
   }
   RemoveLeftovers<fs::recursive_directory_iterator>(ResourceFolder());
   RemoveLeftovers<fs::recursive_directory_iterator>(StagingFolder());
+  RemoveLeftovers<fs::recursive_directory_iterator>(KeptFolder());
   RemoveLeftovers<fs::directory_iterator>(fs::path(ResourceFolder()).parent_path().string());  // journals
 }
 
@@ -192,9 +285,28 @@ void UpdateSet::Commit(const std::vector<ResInfo>& entries, const std::string& v
     if (auto config = GameConfig::Singleton()) config->UpdateVersion(version);
     return;
   }
+  // The names the set that ran before lacks; without a kept set (the set that ran last
+  // started), a kept folder is a dropped one's remains.
+  std::optional<KeptSet> kept = ReadKept(KeptRecordPath());
+  if (!kept) {
+    std::error_code ec;
+    fs::remove_all(KeptFolder(), ec);
+    kept.emplace();
+  }
+  std::unordered_set<std::string> added(kept->added.begin(), kept->added.end());
+  auto absent = [&](const std::string& name) {
+    std::error_code ec;
+    if (!fs::exists(PathUtils::CombinePath(ResourceFolder(), name), ec) && added.insert(name).second)
+      kept->added.push_back(name);
+  };
+  for (const auto& e : entries) absent(e.name);
+  absent(Global::strVersion);
+  absent(kVersionFile);
+  platform::engine::WriteFileAtomically(KeptRecordPath(), platform::json::ToJson(*kept));
+
   Journal journal{version, entries};
   const std::string product = fs::path(JournalPath()).parent_path().string();
-  SyncDisk(product);  // the staged files are on the disk before the journal names them
+  SyncDisk(product);  // the staged files and the kept record are on the disk before the journal
   platform::engine::WriteFileAtomically(JournalPath(), platform::json::ToJson(journal));
   SyncDisk(product);
   CommitStep("journal");
@@ -210,10 +322,30 @@ void UpdateSet::SetCommitStepHookForTests(std::function<void(const std::string& 
   CommitStepHook() = std::move(hook);
 }
 
+bool UpdateSet::RestorePrevious(ResourceData* datas) {
+  auto kept = ReadKept(KeptRecordPath());
+  // Before the first downloaded set ran the packaged content, which setting aside brings back.
+  if (!kept || std::find(kept->added.begin(), kept->added.end(), kVersionFile) != kept->added.end()) return false;
+  fs::rename(KeptRecordPath(), RestoringPath());
+  SyncDisk(fs::path(RestoringPath()).parent_path().string());  // a start sees the restore begun
+  FinishRestore(*kept);
+  if (datas) datas->Load(GameConfig::methodName());
+  if (auto config = GameConfig::Singleton())
+    config->UpdateVersion(platform::engine::ReadWholeFile(PathUtils::CombinePath(ResourceFolder(), kVersionFile)));
+  return true;
+}
+
+void UpdateSet::DropPrevious() {
+  std::error_code ec;
+  fs::remove(KeptRecordPath(), ec);  // first: the folder is no kept set without it
+  fs::remove_all(KeptFolder(), ec);
+}
+
 bool UpdateSet::SetAsideFailedContent() {
   const std::string folder = ResourceFolder();
   std::error_code ec;
   if (!fs::is_regular_file(PathUtils::CombinePath(folder, AssemblyName()), ec)) return false;
+  DropPrevious();  // it kept files of the folder set aside
   const std::string aside = folder + ".failed";
   fs::remove_all(aside, ec);
   fs::rename(folder, aside, ec);

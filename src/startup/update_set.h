@@ -9,10 +9,17 @@
 // whole new one. Staged files outlive an interruption and are not downloaded again while
 // their digest is still the listed one.
 //
+// A commit keeps the set it replaces until the new one has started: if that fails, the kept
+// set is put back. The record of the kept set is renamed before the restore begins, and a
+// start that finds it renamed finishes the restore.
+//
 // Beside the resource folder R (archive/<product>/<configuration version>):
-//   R.staging/   the staged files of the set under way, under their listed names
-//   R.commit     the journal of a commit under way
-//   R.failed/    a resource folder whose content failed to start, set aside
+//   R.staging/              the staged files of the set under way, under their listed names
+//   R.commit                the journal of a commit under way
+//   R.previous/             the files that the commits after the set that last started replaced
+//   R.previous.json         the kept set's record: the names those commits added
+//   R.restoring.json        the same record while the kept set is being put back
+//   R.failed/               a resource folder whose content failed to start, set aside
 
 #include <functional>
 #include <string>
@@ -49,13 +56,20 @@ class UpdateSet {
   // Drops the staging folder.
   static void Discard();
 
+  // After the content of the resource folder failed to start: puts back the set that last
+  // started, if a downloaded one was kept, and reloads datas (may be null) and the app
+  // version from it. False when there is none.
+  static bool RestorePrevious(ResourceData* datas);
+  // After the content of the resource folder started: it is now the set to fall back to.
+  static void DropPrevious();
   // After the content of the resource folder failed to start: sets the folder aside so that
   // the packaged content runs. False when the folder holds no script assembly of its own,
   // so the failure was not the downloaded content's.
   static bool SetAsideFailedContent();
 
-  // Tests: called at each step of a commit ("journal", then "moved " + name); a hook that
-  // throws stands for the process dying there.
+  // Tests: called at each step of a commit ("journal", then "kept " + name and "moved " +
+  // name) and of a restore ("restored " + name); a hook that throws stands for the process
+  // dying there.
   static void SetCommitStepHookForTests(std::function<void(const std::string& step)> hook);
 };
 

@@ -158,7 +158,7 @@ TEST_F(LogTest, AnyObjectIsLoggedByItsTextForm) {
   LogUtils::LogError(Shape{});
   EXPECT_EQ(last(), "shape!");
   LogUtils::LogError(std::runtime_error("bad"));
-  EXPECT_EQ(last(), "std::runtime_error: bad");
+  EXPECT_EQ(last(), "runtime_error: bad");
 
   // Null in every form gives a line, not a crash.
   LogUtils::LogError(nullptr);
@@ -194,8 +194,8 @@ TEST_F(LogTest, ExceptionsAreWrittenInFullTextForm) {
   const std::string prefix = std::string("Exception: FAULT/[ClientLog]:") + kTime + ":";
   EXPECT_EQ(log->lines()[0].condition.rfind(prefix, 0), 0u);
   EXPECT_NE(log->lines()[0].condition.find("runtime_error"), std::string::npos);
-  EXPECT_NE(log->lines()[0].condition.find(": outer ---> std::out_of_range: inner cause"), std::string::npos);
-  EXPECT_EQ(log->lines()[1].condition, prefix + "std::logic_error: via pointer");
+  EXPECT_NE(log->lines()[0].condition.find(": outer ---> out_of_range: inner cause"), std::string::npos);
+  EXPECT_EQ(log->lines()[1].condition, prefix + "logic_error: via pointer");
   EXPECT_EQ(log->lines()[1].type, LogType::Exception);
 }
 

@@ -50,7 +50,7 @@ class SingletonTesselTest : public testing_support::EngineTest {
       if (!go->IsDestroyed() && go->name() == name) ++n;
     return n;
   }
-  const std::string kWarning = "[SingletonPattern] singleton_test::Console instance is already destroyed.";
+  const std::string kWarning = "[SingletonPattern] Console instance is already destroyed.";
 };
 
 TEST_F(SingletonTesselTest, CreatesOneComponentOnAnObjectNamedAfterTheTypeAndKeepsIt) {

@@ -54,7 +54,7 @@ TEST_F(NativePluginsTest, AfterTheHostIsDestroyedThereIsNoBridgeAndUsingOneRaise
   log->Clear();
   EXPECT_FALSE(NativePlugins::device());
   EXPECT_FALSE(NativePlugins::device());
-  EXPECT_EQ(log->Containing("[SingletonPattern] orlimet::Client::NativePlugins instance is already destroyed.").size(), 2u);
+  EXPECT_EQ(log->Containing("[SingletonPattern] Client.NativePlugins instance is already destroyed.").size(), 2u);
   EXPECT_THROW(NativePlugins::device()->GetChannel(), platform::engine::MissingReferenceError);
   EXPECT_THROW(device->GetChannel(), platform::engine::MissingReferenceError);
 }

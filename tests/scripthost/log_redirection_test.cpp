@@ -46,7 +46,8 @@ TEST_F(LogRedirectionTest, ScriptLinesCarryTagSeparatorAndScriptStack) {
     EXPECT_EQ(line.type, c.type);
     auto at = line.condition.find(c.tag);
     ASSERT_NE(at, std::string::npos) << line.condition;
-    EXPECT_TRUE(at == 0 || c.type == LogType::Exception) << line.condition;  // an exception's text starts with its type
+    // An exception line is an exception of the facade's own type, "Exception".
+    EXPECT_EQ(at, c.type == LogType::Exception ? std::string("Exception: ").size() : 0u) << line.condition;
     EXPECT_NE(line.condition.find(":boom" + kSep + "stack traceback:"), std::string::npos) << line.condition;
     EXPECT_NE(line.condition.find("script:1: in"), std::string::npos) << line.condition;
   }

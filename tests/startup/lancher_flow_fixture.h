@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/crypto/md5.h"
 #include "platform/engine/file_io.h"
 #include "platform/engine/player.h"
 #include "platform/ui/event_system.h"
@@ -18,6 +17,7 @@
 #include "startup/start_scene.h"
 #include "shell_fixture.h"
 #include "support/loopback_http_server.h"
+#include "support/resource_list.h"
 
 namespace startup_test {
 
@@ -46,19 +46,8 @@ inline std::string Entry(int updateType, int launchType, const std::string& vers
          resourceUrl + R"(","dec":"notes"})";
 }
 
-struct File {
-  std::string name, content;
-};
-
-inline std::string ListOf(const std::vector<File>& files) {
-  std::string out = "[";
-  for (const auto& f : files) {
-    if (out.size() > 1) out += ",";
-    out += R"({"name":")" + f.name + R"(","md5":")" + platform::crypto::Md5Hex(f.content, true) + R"(","size":)" +
-           std::to_string(f.content.size()) + "}";
-  }
-  return out + "]";
-}
+using File = testing_support::ResourceFile;
+inline constexpr auto ListOf = &testing_support::ResourceListJson;
 
 class LancherFlowTest : public startup_test::ShellTest {
  protected:

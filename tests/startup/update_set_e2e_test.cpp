@@ -16,6 +16,7 @@
 #include <random>
 #include <thread>
 
+#include "config/game_config.h"
 #include "lancher_flow_fixture.h"
 #include "platform/crypto/ed25519.h"
 #include "startup/r_asset_map.h"
@@ -87,6 +88,18 @@ class UpdateSetTest : public LancherFlowTest {
       EXPECT_EQ(read("serverVersion"), "<none>");
     }
     return set;
+  }
+
+  // The set after files: it changes a.txt, adds c.txt, and its script raises as it loads.
+  void ServeFailingSet() {
+    auto next = files;
+    next[0].content = "newer a";
+    next[1].content = Script("failing", "Orlimet.bytes");
+    next[2].content = Script("failing", "Orlimet.bytes.sig");
+    next.push_back({"c.txt", "new in the failing set"});
+    RouteCheck(Answer(Entry(3, 0, "1.0.5.6", server.Url(kListPath))));
+    server.Route(kListPath, HttpReply{.body = ListOf(next)});
+    RouteFiles(next);
   }
 
   std::vector<File> files;
@@ -163,6 +176,61 @@ TEST_F(UpdateSetTest, ContentThatFailsAtTheHandOverFallsBackToThePackagedContent
   EXPECT_EQ(StartAndCheckWholeSet(false), "packaged");
   EXPECT_FALSE(log->Containing("The downloaded content failed to start").empty());
   EXPECT_FALSE(log->Containing("has no signature").empty());
+}
+
+// After a set that started, a set that fails at the hand-over gives way to it whole, with its
+// list and app version, whatever stops the commit or the restore.
+TEST_F(UpdateSetTest, ASetThatFailsAtTheHandOverFallsBackToTheSetThatStartedBefore) {
+  struct Case {
+    const char* name;
+    const char* killedAt;  // the step of the commit or the restore where the process dies
+    std::size_t errorLines;  // a kill during the restore comes before its line
+  } cases[] = {
+      {"nothing stops it", nullptr, 1},
+      {"as the commit keeps the old assembly", "kept Orlimet.bytes", 1},
+      {"as the commit keeps the old list", "kept version.json", 1},
+      {"during the commit's moves", "moved Orlimet.bytes", 1},
+      {"during the restore", "restored Orlimet.bytes", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    ServeWholeSet();
+    ASSERT_EQ(StartAndCheckWholeSet(true), "downloaded");
+    const auto startedList = platform::engine::ReadWholeFile((ResourceFolder() / "version.json").string());
+    ServeFailingSet();
+    if (c.killedAt) {
+      UpdateSet::SetCommitStepHookForTests([&](const std::string& step) {
+        if (step == c.killedAt) throw std::runtime_error("killed");
+      });
+      Restart();
+      ASSERT_TRUE(RunUntil([&] { return Shown<HotfixUpdatePanel>(); }));
+      Press(Panel<HotfixUpdatePanel>()->mConfirm);
+      ASSERT_TRUE(RunUntil([&] { return HandedOver() || lancher->status() == Lancher::UpdateStatus::UpdateFailed; }));
+      UpdateSet::SetCommitStepHookForTests(nullptr);
+      EXPECT_EQ(StartAndCheckWholeSet(false), "downloaded");
+    } else {
+      EXPECT_EQ(StartAndCheckWholeSet(true), "downloaded");
+    }
+    EXPECT_EQ(log->Containing("The downloaded content failed to start, starting the content that started before: "
+                              "Orlimet:2: the entry script failed at load")
+                  .size(),
+              c.errorLines);
+    EXPECT_FALSE(fs::exists(ResourceFolder() / "c.txt"));
+    EXPECT_EQ(platform::engine::ReadWholeFile((ResourceFolder() / "version.json").string()), startedList);
+    EXPECT_EQ(GameConfig::Singleton()->Version(), "1.0.3.4");
+    EXPECT_FALSE(fs::exists(ResourceFolder().string() + ".previous"));
+  }
+}
+
+TEST_F(UpdateSetTest, AFirstSetThatFailsAtTheHandOverFallsBackToThePackagedContent) {
+  ServeFailingSet();
+  EXPECT_EQ(StartAndCheckWholeSet(true), "packaged");
+  EXPECT_EQ(log->Containing("The downloaded content failed to start, starting the packaged content: "
+                            "Orlimet:2: the entry script failed at load")
+                .size(),
+            1u);
 }
 
 TEST_F(UpdateSetTest, LeftoverTempFilesAreRemovedAtStart) {

@@ -6,6 +6,9 @@
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
+
+#include "platform/engine/log.h"
 
 namespace platform::engine {
 
@@ -41,7 +44,7 @@ class Handle {
   };
   Pin operator->() const {
     auto s = Lock();
-    if (!s) throw MissingReferenceError("The object of type " + std::string(TypeLabel()) +
+    if (!s) throw MissingReferenceError("The object of type " + TextTypeName(typeid(T)) +
                                         " has been destroyed or was never set.");
     return Pin{std::move(s)};
   }
@@ -58,7 +61,6 @@ class Handle {
   friend bool operator==(const Handle& a, std::nullptr_t) { return a.IsNull(); }
 
  private:
-  static const char* TypeLabel() { return typeid(T).name(); }
   std::weak_ptr<T> p_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <memory>
 #include <typeinfo>
@@ -89,8 +90,40 @@ std::string DemangledTypeName(const std::type_info& type) {
   return status == 0 && name ? std::string(name.get()) : std::string(type.name());
 }
 
-std::string ExceptionText(const std::exception& e) {
-  return DemangledTypeName(typeid(e)) + ": " + e.what();
+std::string TextTypeName(std::string_view demangledName) {
+  std::string name(demangledName);
+  constexpr std::string_view kAnonymous = "(anonymous namespace)::";
+  for (auto at = name.find(kAnonymous); at != std::string::npos; at = name.find(kAnonymous))
+    name.erase(at, kAnonymous.size());
+  std::string out;
+  std::string part;  // the current name component, not yet known to be the last
+  auto endComponent = [&](bool last) {
+    const bool implementation = !part.empty() && std::islower(static_cast<unsigned char>(part[0]));
+    if (last || !implementation) {
+      out += part;
+      if (!last) out += '.';
+    }
+    part.clear();
+  };
+  for (size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    if (c == ':' && i + 1 < name.size() && name[i + 1] == ':') {
+      endComponent(false);
+      ++i;
+    } else if (c == '<' || c == '>' || c == ',' || c == ' ' || c == '*' || c == '&') {
+      // Each template argument is a name of its own.
+      endComponent(true);
+      out += c;
+    } else {
+      part += c;
+    }
+  }
+  endComponent(true);
+  return out;
 }
+
+std::string TextTypeName(const std::type_info& type) { return TextTypeName(DemangledTypeName(type)); }
+
+std::string ExceptionText(const std::exception& e) { return TextTypeName(typeid(e)) + ": " + e.what(); }
 
 }  // namespace platform::engine

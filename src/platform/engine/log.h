@@ -55,8 +55,17 @@ class Debug {
                            std::string_view stackTrace = {});
 };
 
-// "<demangled type>: <what()>", the text form an engine gives an exception.
+// "<type>: <what()>", the text form an engine gives an exception, the type named as by
+// TextTypeName.
 std::string ExceptionText(const std::exception& e);
+// The C++ name, namespaces and all ("orlimet::Client::NativePlugins"): for lookups, not texts.
 std::string DemangledTypeName(const std::type_info& type);
+// The name that a text a person reads gives a type: the contract's full name. Implementation
+// namespaces are lower-case (orlimet, platform::engine, std) and are dropped; contract
+// namespaces and enclosing classes are PascalCase and are kept, joined with dots, also inside
+// template arguments: "orlimet::Client::NativePlugins" -> "Client.NativePlugins",
+// "orlimet::SingletonTessel<orlimet::ShowLog>" -> "SingletonTessel<ShowLog>".
+std::string TextTypeName(const std::type_info& type);
+std::string TextTypeName(std::string_view demangledName);
 
 }  // namespace platform::engine

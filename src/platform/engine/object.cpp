@@ -47,7 +47,7 @@ void Object::DontDestroyOnLoad(const Handle<Object>& object) {
 
 // ---- Component ----
 
-std::string Component::TypeName() const { return DemangledTypeName(typeid(*this)); }
+std::string Component::TypeName() const { return TextTypeName(typeid(*this)); }
 
 Handle<Transform> Component::transform() const {
   auto go = gameObject_.Lock();

@@ -1,7 +1,6 @@
 #include "platform/engine/player.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <thread>
 
 #include "platform/engine/application.h"
@@ -44,15 +43,6 @@ Player::Player(PlayerOptions options) : options_(options) {
   Time::State() = TimeState{};
   scene_.name = "";
   gCurrent = this;
-  if (options_.printLog) {
-    logSubscription_ = LogStream::Instance().Subscribe(
-        [](const std::string& condition, const std::string& stack, LogType type) {
-          std::fprintf(stdout, "[%s] %s\n", LogTypeName(type).c_str(), condition.c_str());
-          if (!stack.empty() && (type == LogType::Exception || type == LogType::Error))
-            std::fprintf(stdout, "%s\n", stack.c_str());
-          std::fflush(stdout);
-        });
-  }
 }
 
 Player::~Player() {
@@ -64,7 +54,6 @@ Player::~Player() {
     if (!go->IsDestroyed()) scene_.DestroyGameObject(go);
   scene_.Sweep();
   routines_.clear();
-  if (logSubscription_) LogStream::Instance().Unsubscribe(logSubscription_);
   Player* self = this;
   gCurrent.compare_exchange_strong(self, nullptr);
 }

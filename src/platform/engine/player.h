@@ -69,8 +69,6 @@ class Scene {
 struct PlayerOptions {
   // With a manual clock, RunFrame(dt) also moves real time by dt: tests control both.
   bool realClock = false;
-  // Print each log line of the engine's log stream to the terminal.
-  bool printLog = false;
 };
 
 // The per-frame services, run in this order after the GUI pass.
@@ -172,7 +170,6 @@ class Player {
 
   std::vector<std::shared_ptr<RoutineState>> routines_;
   std::vector<std::shared_ptr<Component>> pass_;  // reused per pass: no allocation per frame
-  int logSubscription_ = 0;
 };
 
 // Calls fn inside the engine's guard: any exception goes to the engine's exception log, as

@@ -79,6 +79,9 @@ class Core {
   std::optional<std::string> extraCaFile;
   HTTPRequestDefaults defaults;
 
+  // Any thread.
+  std::atomic<std::int64_t> bodyBytesReceived{0};
+
   // Main thread.
   std::unordered_map<HTTPChannel*, std::shared_ptr<HTTPRequest>> inFlight;
   bool dispatching = false;
@@ -218,6 +221,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
   std::lock_guard lock(ch.mutex);
   PublishHead(t);
   t.received += static_cast<std::int64_t>(n);
+  TheCore().bodyBytesReceived.fetch_add(static_cast<std::int64_t>(n), std::memory_order_relaxed);
   if (t.streaming) {
     std::string_view rest(data, n);
     while (!rest.empty()) {
@@ -645,6 +649,10 @@ void HTTPManager::RegisterFrameService(engine::Player& player) {
 }
 
 std::size_t HTTPManager::PendingRequests() { return TheCore().inFlight.size(); }
+
+std::int64_t HTTPManager::BodyBytesReceived() {
+  return TheCore().bodyBytesReceived.load(std::memory_order_relaxed);
+}
 
 void HTTPManager::AbortAll() {
   std::vector<std::shared_ptr<HTTPRequest>> all;

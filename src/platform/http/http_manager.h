@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,6 +60,9 @@ class HTTPManager {
 
   // Requests sent whose completion has not been delivered yet.
   static std::size_t PendingRequests();
+  // Response body bytes received by every request of the process so far, as they arrive on
+  // the I/O thread: what a transfer-rate display counts.
+  static std::int64_t BodyBytesReceived();
   // Aborts every request; their completions come in the next Dispatch.
   static void AbortAll();
   // Aborts every request and forgets it without a completion, resets the proxy, the extra

@@ -44,7 +44,7 @@ std::string TypeDisplayName(const std::type_info& type) {
   if (type == typeid(ScriptObject)) return "script object";
   if (type == typeid(std::vector<std::uint8_t>)) return "byte[]";
   if (type == typeid(std::vector<std::string>)) return "string[]";
-  return platform::engine::DemangledTypeName(type);
+  return platform::engine::TextTypeName(type);
 }
 
 const char* LuaTypeName(lua_State* L, int idx) { return lua_typename(L, lua_type(L, idx)); }

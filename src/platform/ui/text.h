@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/engine/font.h"
 #include "platform/ui/graphic.h"
@@ -33,5 +34,10 @@ class Text : public MaskableGraphic {
   TextAnchor alignment_ = TextAnchor::UpperLeft;
   std::shared_ptr<engine::Font> font_ = engine::Font::Default();
 };
+
+// The text as it is drawn and read: the rich-text markup (<b>, <i>, <size=..>, <color=..>,
+// <material=..>, <quad ..> and their closing tags) removed. A "<" that opens no such tag is
+// text.
+std::string WithoutRichText(std::string_view text);
 
 }  // namespace platform::ui

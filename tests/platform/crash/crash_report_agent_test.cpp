@@ -116,7 +116,7 @@ TEST(CrashReportAgentDeathTest, UncaughtExceptionReachesTheCallbacksBeforeThePro
         // Nothing catches an exception that leaves a thread's function.
         std::thread([] { throw std::runtime_error("left uncaught"); }).join();
       },
-      "agent saw type 4: std::runtime_error: left uncaught");
+      "agent saw type 4: runtime_error: left uncaught");
 }
 
 }  // namespace

@@ -193,11 +193,13 @@ TEST_F(HttpClientTest, StreamedBodyArrivesInFragmentsOfTheGivenSizeThenOneFinish
   req->SetUseStreaming(true);
   req->SetStreamFragmentSize(4096);
   req->SetOnDownloadProgress([&](HTTPRequest&, std::int64_t got, std::int64_t total) { out.progress.emplace_back(got, total); });
+  const std::int64_t receivedBefore = HTTPManager::BodyBytesReceived();
   req->Send();
   ASSERT_TRUE(Wait(out));
 
   EXPECT_EQ(out.state, HTTPRequestStates::Finished);
   EXPECT_EQ(out.streamed, body);
+  EXPECT_EQ(HTTPManager::BodyBytesReceived() - receivedBefore, 10000);
   EXPECT_EQ(out.fragmentSizes, (std::vector<std::size_t>{4096, 4096, 1808}));
   EXPECT_TRUE(out.data.empty());
   ASSERT_FALSE(out.finishedFlags.empty());

@@ -179,7 +179,7 @@ TEST_F(BinderTest, UnknownMembersAndWrongArgumentsAreClearErrors) {
 
 TEST_F(BinderTest, HostExceptionBecomesAScriptErrorTheScriptCanCatch) {
   auto v = Run("local ok, err = pcall(Test.Counter.Fail, 'broken') return tostring(ok) .. '|' .. err");
-  EXPECT_NE(v.AsString().find("false|Test.Counter.Fail: std::runtime_error: broken"), std::string::npos) << v.AsString();
+  EXPECT_NE(v.AsString().find("false|Test.Counter.Fail: runtime_error: broken"), std::string::npos) << v.AsString();
   try {
     Run("local function inner() Test.Counter.Fail('deep') end\ninner()");
     FAIL();
