@@ -25,7 +25,10 @@
 //     d.Class<Foo>("Orlimet.Foo").StaticFunction("Get", &Foo::Get).Method("Run", &Foo::Run);
 //     d.Enum<Color>("Orlimet.Color", {{"Red", Color::Red}, {"Blue", Color::Blue}});
 //   }
-// (see ClassBinder in binder.h for every kind of member).
+// Binding code includes platform/script/binder.h: ClassBinder there has every kind of member,
+// and the bodies of the calls into the script (ScriptMethod::Invoke, ScriptFunction::Call) are
+// there too. Host code that only keeps script values and the domain includes this header, which
+// keeps the interpreter's C API out of sight.
 // Redirections: RegisterRedirection installs a handler in place of a static function of a
 // script-visible class for calls from the script. For one (class, name, parameter count) the
 // first registration wins, redirection or binding: bindings never assign over a registered
@@ -152,7 +155,6 @@ class ScriptDomain : public std::enable_shared_from_this<ScriptDomain> {
   std::size_t MemoryInUse() const;
   // A global value by dotted path ("SharedLibary.ClientApp"); nil when absent.
   ScriptValue Global(std::string_view dottedPath) const;
-
 
  private:
   friend struct detail::DomainAccess;

@@ -1,8 +1,8 @@
 #pragma once
-// The values of the script that host code holds: boxed values, script objects, classes,
-// methods and functions, and the delegate manager. No Lua here: host code that keeps or calls
-// script values includes this (through script_domain.h); only the binder (binder.h) sees the
-// interpreter's C API.
+// The values of the script that host code keeps: boxed values, script objects, classes, methods
+// and functions, and the delegate manager. No Lua here. The calls into the script that these
+// declare (ScriptMethod::Invoke, ScriptFunction::Call, ToCallback) have their bodies in binder.h,
+// which only the script library and binding code include.
 
 #include <cstdint>
 #include <functional>
