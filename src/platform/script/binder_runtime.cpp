@@ -54,7 +54,7 @@ DomainCore& CoreOf(lua_State* L) { return **static_cast<DomainCore**>(lua_getext
 // ---- references ----
 
 RefHolder::RefHolder(std::shared_ptr<DomainCore> core, int ref, int luaType)
-    : core_(std::move(core)), raw_(core_.get()), ref_(ref), luaType_(luaType) {}
+    : core_(std::move(core)), raw_(core_.get()), state_(&raw_->L), ref_(ref), luaType_(luaType) {}
 
 RefHolder::~RefHolder() {
   if (!raw_->L || ref_ == LUA_NOREF || ref_ == LUA_REFNIL) return;

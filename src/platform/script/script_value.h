@@ -60,6 +60,8 @@ class RefHolder {
   RefHolder(const RefHolder&) = delete;
   RefHolder& operator=(const RefHolder&) = delete;
   DomainCore* core() const { return raw_; }
+  // The core's state (null once closed), readable without the core's definition.
+  lua_State* const* state() const { return state_; }
   const std::shared_ptr<DomainCore>& coreShared() const { return core_; }
   int ref() const { return ref_; }
   int luaType() const { return luaType_; }
@@ -67,6 +69,7 @@ class RefHolder {
  private:
   std::shared_ptr<DomainCore> core_;
   DomainCore* raw_;
+  lua_State* const* state_;
   int ref_;
   int luaType_;
 };
@@ -189,19 +192,18 @@ class ScriptObject {
   ScriptValue Field(std::string_view name) const;
   bool SameAs(const ScriptObject& other) const;
   // The domain is still open.
-  bool Alive() const;
+  bool Alive() const { return rawState_ && *rawState_; }
 
   // Internal.
   explicit ScriptObject(detail::Ref ref)
-      : rawRef_(ref ? ref->ref() : detail::kNoRef), rawCore_(ref ? ref->core() : nullptr), ref_(std::move(ref)) {}
+      : rawRef_(ref ? ref->ref() : detail::kNoRef), rawState_(ref ? ref->state() : nullptr), ref_(std::move(ref)) {}
   const detail::Ref& ref() const { return ref_; }
-  // The registry slot and the core, kept beside the reference for the call path.
+  // The registry slot, kept beside the reference for the call path.
   int rawRef() const { return rawRef_; }
-  DomainCore* rawCore() const { return rawCore_; }
 
  private:
   int rawRef_ = detail::kNoRef;
-  DomainCore* rawCore_ = nullptr;
+  lua_State* const* rawState_ = nullptr;  // the core's state, for Alive
   detail::Ref ref_;
 };
 

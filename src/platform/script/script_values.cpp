@@ -341,8 +341,6 @@ ScriptValue ScriptObject::Field(std::string_view name) const {
   return v;
 }
 
-bool ScriptObject::Alive() const { return rawCore_ && rawCore_->L; }
-
 bool ScriptObject::SameAs(const ScriptObject& other) const {
   if (!ref_ || !other.ref_) return !ref_ && !other.ref_;
   if (ref_ == other.ref_) return true;
