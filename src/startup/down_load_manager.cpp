@@ -47,7 +47,10 @@ class Fd {
     if (fd_ >= 0) ::close(fd_);
   }
   Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
+  Fd& operator=(Fd&& other) noexcept {
+    std::swap(fd_, other.fd_);
+    return *this;
+  }
   int get() const { return fd_; }
   void Close(const std::string& path) {
     int fd = std::exchange(fd_, -1);
@@ -85,71 +88,69 @@ void DeleteIfExists(const std::string& path) {
   fs::remove(path, ec);
 }
 
+// Dropping a large staged file frees its cached pages, which takes long enough to cost a
+// frame: the name goes at once, and the last reference is closed on a thread of its own.
+void RemoveStagingFile(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  DeleteIfExists(path);
+  if (fd < 0) return;
+  try {
+    std::thread([fd] { ::close(fd); }).detach();
+  } catch (const std::system_error&) {
+    ::close(fd);
+  }
+}
+
 std::string Upper(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   return s;
 }
 
-// Off the main thread: digests the staging file as its batches are written and, at the end,
-// reads it back whole, so neither costs a frame.
-class StagingWorker {
+// A thread that hands queued items, in order, to one function. Destroying it waits for the
+// items already queued.
+template <class Item>
+class OrderedWorker {
  public:
-  struct Result {
-    bool ok = false;
-    std::string bytes;
-    std::string digestHex;  // empty when no digest was asked for
-  };
+  // first runs on the thread before any item.
+  OrderedWorker(std::function<void()> first, std::function<void(Item)> take)
+      : first_(std::move(first)), take_(std::move(take)), thread_([this] { Run(); }) {}
 
-  StagingWorker(std::string path, std::int64_t prefix, bool digest)
-      : path_(std::move(path)), prefix_(prefix), digest_(digest), thread_([this] { Run(); }) {}
-
-  ~StagingWorker() {
+  ~OrderedWorker() {
     {
       std::lock_guard lock(mutex_);
-      cancel_ = true;
+      stop_ = true;
     }
     cv_.notify_all();
     thread_.join();
   }
 
-  // A batch already written to the file, in file order.
-  void Add(std::string fragment) {
-    if (!digest_) return;
+  void Add(Item item) {
     {
       std::lock_guard lock(mutex_);
-      queue_.push_back(std::move(fragment));
+      queue_.push_back(std::move(item));
     }
     cv_.notify_all();
   }
 
-  // After the last write; done runs once, on the worker thread.
-  void Finish(std::function<void(std::shared_ptr<Result>)> done) {
+  // done runs once on the thread, after every item added before.
+  void Finish(std::function<void()> done) {
     {
       std::lock_guard lock(mutex_);
       done_ = std::move(done);
-      finishing_ = true;
     }
     cv_.notify_all();
   }
 
  private:
-  bool Cancelled() {
-    std::lock_guard lock(mutex_);
-    return cancel_;
-  }
-
   void Run() {
-    auto result = std::make_shared<Result>();
-    platform::crypto::Md5Stream md5;
-    bool readable = true;
-    if (digest_ && prefix_ > 0) readable = HashPrefix(md5);
+    if (first_) first_();
     for (;;) {
-      std::string next;
-      std::function<void(std::shared_ptr<Result>)> done;
+      Item next;
+      std::function<void()> done;
       {
         std::unique_lock lock(mutex_);
-        cv_.wait(lock, [&] { return cancel_ || finishing_ || !queue_.empty(); });
-        if (cancel_) return;
+        cv_.wait(lock, [&] { return stop_ || done_ || !queue_.empty(); });
+        if (queue_.empty() && stop_) return;
         if (!queue_.empty()) {
           next = std::move(queue_.front());
           queue_.pop_front();
@@ -158,65 +159,177 @@ class StagingWorker {
         }
       }
       if (!done) {
-        md5.Update(next);
+        take_(std::move(next));
         continue;
       }
-      if (readable) {
-        if (auto bytes = ReadBack()) {
-          result->ok = true;
-          result->bytes = std::move(*bytes);
-        }
-      }
-      if (digest_) result->digestHex = md5.FinalHex(true);
-      done(std::move(result));
+      done();
       return;
     }
   }
 
-  bool HashPrefix(platform::crypto::Md5Stream& md5) {
-    Fd fd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) return false;
-    std::string buffer(1 << 20, '\0');
-    std::int64_t left = prefix_;
-    while (left > 0) {
-      if (Cancelled()) return false;
-      ssize_t n = ::read(fd.get(), buffer.data(), static_cast<std::size_t>(std::min<std::int64_t>(left, buffer.size())));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
-      md5.Update(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
-      left -= n;
-    }
-    return true;
-  }
-
-  std::optional<std::string> ReadBack() {
-    Fd fd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) return std::nullopt;
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) return std::nullopt;
-    std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      ssize_t n = ::read(fd.get(), bytes.data() + done, bytes.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return std::nullopt;
-      if (n == 0) break;
-      done += static_cast<std::size_t>(n);
-    }
-    bytes.resize(done);
-    return bytes;
-  }
-
-  std::string path_;
-  std::int64_t prefix_;
-  bool digest_;
+  std::function<void()> first_;
+  std::function<void(Item)> take_;
   std::mutex mutex_;
   std::condition_variable cv_;
-  std::deque<std::string> queue_;
-  bool finishing_ = false;
-  bool cancel_ = false;
-  std::function<void(std::shared_ptr<Result>)> done_;
+  std::deque<Item> queue_;
+  std::function<void()> done_;
+  bool stop_ = false;
   std::thread thread_;  // last: starts after the fields it reads
+};
+
+// Off the main thread: writes the batches into the staging file (and, for a resumable
+// download, its records), collects the file in memory and digests it on a second thread, and
+// at the end removes the staging files, so that a frame only queues what arrived: file
+// writes, even removing a small file, can wait a long time for the disk. A resumed file starts
+// with the staged prefix, read from the staging file.
+class StagingWorker {
+ public:
+  struct Result {
+    bool ok = false;
+    std::string bytes;
+    std::string digestHex;  // empty when no digest was asked for
+  };
+  struct Batch {
+    std::int64_t offset = 0;
+    std::vector<std::string> fragments;
+  };
+  using WriteFailed = std::function<void(const fs::filesystem_error&)>;
+  struct Plan {
+    std::string path;               // the staging file
+    std::string stagedRecordPath;   // the staged length after each batch (empty: none)
+    std::string totalRecordPath;    // written with totalRecord before the first batch (empty: none)
+    std::string totalRecord;
+    std::vector<std::string> companions;  // removed with the staging file at the end
+    std::int64_t prefix = 0;        // bytes already staged
+    bool digest = false;
+    std::int64_t sizeHint = -1;     // the file's expected length, to hold it without regrowing
+  };
+
+  // writeFailed runs on the worker's thread, once; later batches are dropped.
+  StagingWorker(Plan plan, WriteFailed writeFailed)
+      : plan_(std::move(plan)),
+        onWriteFailed_(std::move(writeFailed)),
+        hasher_({}, [this](std::string piece) {
+          if (!stopping_) md5_.Update(piece);
+        }),
+        collector_([this] { Start(); }, [this](Batch batch) { Take(std::move(batch)); }) {}
+
+  // Waits for the batches already queued to be staged, so that the record keeps every byte
+  // received; what is left to collect or digest is dropped.
+  ~StagingWorker() { stopping_ = true; }
+
+  // A batch for the file at offset; batches come in file order.
+  void Add(Batch batch) { collector_.Add(std::move(batch)); }
+
+  // After the last batch; done runs once, on a worker thread, after the staging files are
+  // gone (they stay when the worker is destroyed first).
+  void Finish(std::function<void(std::shared_ptr<Result>)> done) {
+    collector_.Finish([this, done = std::move(done)]() mutable {
+      if (!writeFailed_) Stage([&] { fd_.Close(plan_.path); });
+      hasher_.Finish([this, done = std::move(done)] {
+        auto result = std::make_shared<Result>();
+        result->ok = ok_ && !writeFailed_;
+        if (result->ok) result->bytes = std::move(bytes_);
+        if (plan_.digest) result->digestHex = md5_.FinalHex(true);
+        if (stopping_) return;
+        DeleteIfExists(plan_.path);
+        for (const auto& c : plan_.companions) DeleteIfExists(c);
+        done(std::move(result));
+      });
+    });
+  }
+
+ private:
+  void Start() {
+    if (!plan_.totalRecordPath.empty())
+      Stage([&] { platform::engine::WriteFileAtomically(plan_.totalRecordPath, plan_.totalRecord); });
+    // A file too large for memory fails as a download instead of ending the process.
+    try {
+      if (plan_.sizeHint > 0) bytes_.reserve(static_cast<std::size_t>(plan_.sizeHint));
+    } catch (const std::bad_alloc&) {
+      ok_ = false;
+    }
+    if (plan_.prefix > 0 && ok_) ok_ = ReadPrefix();
+  }
+
+  void Take(Batch batch) {
+    if (writeFailed_) return;  // reported; the download is ending
+    if (!Stage([&] { Write(batch); })) return;
+    for (auto& f : batch.fragments) Collect(std::move(f));
+  }
+
+  // Runs a step on the staging file; false when it failed, which is reported once.
+  template <class Step>
+  bool Stage(Step step) {
+    try {
+      step();
+      return true;
+    } catch (const fs::filesystem_error& e) {
+      writeFailed_ = true;
+      onWriteFailed_(e);
+      return false;
+    }
+  }
+
+  void Write(const Batch& batch) {
+    const std::string& path = plan_.path;
+    if (fd_.get() < 0) {
+      fd_ = Fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+      if (fd_.get() < 0) ThrowIo("cannot open the staging file", path);
+    }
+    std::int64_t end = batch.offset;
+    for (const auto& f : batch.fragments) {
+      WriteAt(fd_.get(), f, end, path);
+      end += static_cast<std::int64_t>(f.size());
+    }
+    if (plan_.stagedRecordPath.empty()) return;
+    // Staged bytes past the write position belong to no download any more.
+    if (::ftruncate(fd_.get(), static_cast<off_t>(end)) != 0) ThrowIo("cannot truncate", path);
+    platform::engine::WriteFileAtomically(plan_.stagedRecordPath, std::to_string(end));
+  }
+
+  void Collect(std::string piece) {
+    if (!ok_ || stopping_) return;
+    try {
+      bytes_.append(piece);
+    } catch (const std::bad_alloc&) {
+      ok_ = false;
+      std::string().swap(bytes_);
+      return;
+    }
+    if (plan_.digest) hasher_.Add(std::move(piece));
+  }
+
+  bool ReadPrefix() {
+    Fd fd(::open(plan_.path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) return false;
+    std::int64_t left = plan_.prefix;
+    while (left > 0 && ok_) {
+      if (stopping_) return false;
+      std::string buffer(static_cast<std::size_t>(std::min<std::int64_t>(left, 1 << 20)), '\0');
+      ssize_t n = ::read(fd.get(), buffer.data(), buffer.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      buffer.resize(static_cast<std::size_t>(n));
+      left -= n;
+      Collect(std::move(buffer));
+    }
+    return ok_;
+  }
+
+  const Plan plan_;
+  std::atomic<bool> stopping_{false};
+  // The collector's thread only, then the finishing thread.
+  WriteFailed onWriteFailed_;
+  bool writeFailed_ = false;
+  Fd fd_{-1};
+  bool ok_ = true;
+  std::string bytes_;
+  // The hasher's thread only, then the finishing thread.
+  platform::crypto::Md5Stream md5_;
+  // Last, in this order: the collector feeds the hasher and stops before it.
+  OrderedWorker<std::string> hasher_;
+  OrderedWorker<Batch> collector_;
 };
 
 }  // namespace
@@ -300,23 +413,28 @@ struct DownloadTask : std::enable_shared_from_this<DownloadTask> {
     try {
       Handle(r, res);
     } catch (const fs::filesystem_error& e) {
-      // Disk full, temp folder gone...: the caller must still hear about the end. Staged
-      // bytes that can no longer be completed only hold the space a retry needs.
-      const int err = e.code().value();
-      if (err == ENOSPC || err == EDQUOT || err == EFBIG) {
-        LogUtils::LogError(StringUtils::LinkText(
-            {"DownLoad failed, no space left on the disk of ", PathUtils::TempPath(), ": ", e.what()}));
-      } else {
-        LogUtils::LogException(e);
-      }
-      r.Abort();
-      DropStaging();
-      Fail();
+      FailStaging(e);
     } catch (const std::exception& e) {
       LogUtils::LogException(e);
       r.Abort();
       Fail();
     }
+  }
+
+  // Disk full, temp folder gone...: the caller must still hear about the end. Staged bytes
+  // that can no longer be completed only hold the space a retry needs.
+  void FailStaging(const fs::filesystem_error& e) {
+    if (ended) return;
+    const int err = e.code().value();
+    if (err == ENOSPC || err == EDQUOT || err == EFBIG) {
+      LogUtils::LogError(StringUtils::LinkText(
+          {"DownLoad failed, no space left on the disk of ", PathUtils::TempPath(), ": ", e.what()}));
+    } else {
+      LogUtils::LogException(e);
+    }
+    request->Abort();
+    DropStaging();
+    Fail();
   }
 
   // More than the list announced: this is not the listed file, and none of it is kept.
@@ -329,7 +447,7 @@ struct DownloadTask : std::enable_shared_from_this<DownloadTask> {
 
   void DropStaging() {
     worker.reset();
-    DeleteIfExists(tmpFilePath);
+    RemoveStagingFile(tmpFilePath);
     DeleteIfExists(downloadedLenFilePath);
     DeleteIfExists(tottleLenFilePath);
   }
@@ -385,8 +503,12 @@ struct DownloadTask : std::enable_shared_from_this<DownloadTask> {
 
     std::vector<std::string> fragments = res->GetStreamedFragments();
     if (!res->IsStreamed() && !res->Data().empty()) fragments.push_back(res->Data());
+    if (first && !bResume) {
+      // A plain download continues at the end of what is staged.
+      writeOffset = std::max<std::int64_t>(FileLength(tmpFilePath), 0);
+    }
     if (limits.maxBytes >= 0) {
-      std::int64_t after = bResume ? writeOffset : std::max<std::int64_t>(FileLength(tmpFilePath), 0);
+      std::int64_t after = writeOffset;
       for (const auto& f : fragments) after += static_cast<std::int64_t>(f.size());
       if (after > limits.maxBytes) {
         r.Abort();
@@ -401,7 +523,7 @@ struct DownloadTask : std::enable_shared_from_this<DownloadTask> {
       for (const auto& f : fragments) size += f.size();
       if (size <= kWholeInMemoryMaxBytes) {
         // A small file that came whole at once has nothing to resume: it is handed over from
-        // memory instead of being staged on disk and read back.
+        // memory instead of being staged on disk.
         StagingWorker::Result result;
         result.ok = true;
         result.bytes.reserve(size);
@@ -411,39 +533,19 @@ struct DownloadTask : std::enable_shared_from_this<DownloadTask> {
         return;
       }
     }
-    if (first) worker = std::make_unique<StagingWorker>(tmpFilePath, hasPre ? downLoadInfo.preValue : 0, !fileMD5.empty());
-
-    fs::create_directories(fs::path(tmpFilePath).parent_path());
-    Fd fd(::open(tmpFilePath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
-    if (fd.get() < 0) ThrowIo("cannot open the staging file", tmpFilePath);
-    if (bResume && !fs::exists(tottleLenFilePath)) {
-      const std::string length = res->GetFirstHeaderValue("content-length").value_or("");
-      platform::engine::WriteFileAtomically(tottleLenFilePath, fileMD5 + "\n" + length);
-      downLoadInfo.tottleValue = StringUtils::StringToInt(length);
+    if (first) {
+      fs::create_directories(fs::path(tmpFilePath).parent_path());
+      StartWorker(writeOffset, res);
     }
-    if (!bResume) {
-      // A plain download continues at the end of what is staged.
-      struct stat st {};
-      if (::fstat(fd.get(), &st) != 0) ThrowIo("cannot read the staging file's length", tmpFilePath);
-      writeOffset = st.st_size;
-    }
-    for (const auto& f : fragments) {
-      WriteAt(fd.get(), f, writeOffset, tmpFilePath);
-      writeOffset += static_cast<std::int64_t>(f.size());
-    }
-    if (bResume) {
-      // Staged bytes past the write position belong to no download any more.
-      if (::ftruncate(fd.get(), static_cast<off_t>(writeOffset)) != 0) ThrowIo("cannot truncate", tmpFilePath);
-      platform::engine::WriteFileAtomically(downloadedLenFilePath, std::to_string(writeOffset));
-      downLoadInfo.preValue = static_cast<std::int32_t>(writeOffset);
-    }
-    fd.Close(tmpFilePath);
-    for (auto& f : fragments) worker->Add(std::move(f));
+    StagingWorker::Batch batch{writeOffset, std::move(fragments)};
+    for (const auto& f : batch.fragments) writeOffset += static_cast<std::int64_t>(f.size());
+    if (bResume) downLoadInfo.preValue = static_cast<std::int32_t>(writeOffset);
+    worker->Add(std::move(batch));
     if (!res->IsStreamingFinished() && res->IsStreamed()) return;
     Finalize();
   }
 
-  // Reads the staged file back off the main thread and delivers it in a later frame.
+  // Delivers the collected file in a later frame, once the worker has taken every batch.
   void Finalize() {
     std::weak_ptr<DownloadTask> weak = weak_from_this();
     worker->Finish([weak](std::shared_ptr<StagingWorker::Result> result) {
@@ -455,15 +557,40 @@ struct DownloadTask : std::enable_shared_from_this<DownloadTask> {
 
   void FinishFromStaging() {
     firstBatch = false;
-    worker = std::make_unique<StagingWorker>(tmpFilePath, downLoadInfo.preValue, !fileMD5.empty());
+    StartWorker(downLoadInfo.preValue, nullptr);
     Finalize();
+  }
+
+  // prefix: the bytes already staged; res: the response that sends the rest (null: none).
+  void StartWorker(std::int64_t prefix, HTTPResponse* res) {
+    const auto length = res ? res->GetFirstHeaderValue("content-length") : std::nullopt;
+    StagingWorker::Plan plan;
+    plan.path = tmpFilePath;
+    plan.companions = {downloadedLenFilePath, tottleLenFilePath};
+    plan.prefix = prefix;
+    plan.digest = !fileMD5.empty();
+    plan.sizeHint = prefix + (length ? StringUtils::StringToLong(*length) : 0);
+    if (limits.maxBytes >= 0) plan.sizeHint = std::min(plan.sizeHint, limits.maxBytes);
+    if (bResume) {
+      plan.stagedRecordPath = downloadedLenFilePath;
+      if (res && !fs::exists(tottleLenFilePath)) {
+        plan.totalRecordPath = tottleLenFilePath;
+        plan.totalRecord = fileMD5 + "\n" + length.value_or("");
+        downLoadInfo.tottleValue = StringUtils::StringToInt(length.value_or(""));
+      }
+    }
+    std::weak_ptr<DownloadTask> weak = weak_from_this();
+    worker = std::make_unique<StagingWorker>(
+        std::move(plan), [weak](const fs::filesystem_error& e) {
+          platform::dispatch::MainThreadDispatcher::Instance().Enqueue([weak, e] {
+            if (auto self = weak.lock()) self->FailStaging(e);
+          });
+        });
   }
 
   void Deliver(StagingWorker::Result& result) {
     if (ended) return;
-    DeleteIfExists(tmpFilePath);
-    DeleteIfExists(downloadedLenFilePath);
-    DeleteIfExists(tottleLenFilePath);
+    DropStaging();  // a staging worker has removed them already
     if (!result.ok) {
       Fail();
       return;
@@ -489,12 +616,9 @@ struct DownloadTask : std::enable_shared_from_this<DownloadTask> {
     }
     startedOver = true;
     current.Abort();
-    DeleteIfExists(downloadedLenFilePath);
-    DeleteIfExists(tottleLenFilePath);
-    DeleteIfExists(tmpFilePath);
+    DropStaging();
     downLoadInfo.Clear();
     hasPre = false;
-    worker.reset();
     auto req = Send();
     if (auto m = manager.lock()) {
       auto it = m->mDownLoading.find(url);
@@ -529,7 +653,7 @@ struct DownloadTask : std::enable_shared_from_this<DownloadTask> {
       auto it = m->mDownLoading.find(url);
       if (it != m->mDownLoading.end() && it->second == request) m->mDownLoading.erase(it);
     }
-    worker.reset();
+    worker.reset();  // waits for the batches already queued to be staged
     // The last owner may be this very set: release it after the callbacks have run.
     auto self = shared_from_this();
     platform::dispatch::MainThreadDispatcher::Instance().Enqueue([self] { Live().erase(self); });
@@ -579,7 +703,7 @@ std::shared_ptr<HTTPRequest> DownLoadManager::HttpDownLoad(const std::string& ur
     return failLater();
   }
   task->tmpFilePath = PathUtils::CombinePath(PathUtils::TempPath(), name);
-  if (!bResume) DeleteIfExists(task->tmpFilePath);
+  if (!bResume) RemoveStagingFile(task->tmpFilePath);
   task->downloadedLenFilePath = task->tmpFilePath + "DownloadedLen";
   task->tottleLenFilePath = task->tmpFilePath + "TottleLen";
   task->hasPre = bResume && PreparePreDownLoad(task->tmpFilePath, task->downloadedLenFilePath, task->tottleLenFilePath,
@@ -632,7 +756,7 @@ bool DownLoadManager::PreparePreDownLoad(const std::string& tmpFilePath, const s
   if (ok) return true;
   DeleteIfExists(downLoadedPath);
   DeleteIfExists(tottlePath);
-  DeleteIfExists(tmpFilePath);
+  RemoveStagingFile(tmpFilePath);
   preInfo.Clear();
   return false;
 }

@@ -5,8 +5,8 @@
 // network or by the app closing continues with a range request the next time the same file
 // (same URL file name, same expected digest) is asked for, in a later run too.
 //
-// A file with an expected digest is checked against it before it is handed over; the
-// digest is computed off the main thread as the bytes arrive.
+// A file with an expected digest is checked against it before it is handed over. The
+// staging file is written, and the digest computed, off the main thread as the bytes arrive.
 
 #include <chrono>
 #include <cstdint>

@@ -3,28 +3,11 @@
 #include "bindings/bindings.h"
 #include "native/media_library.h"
 #include "native_fixture.h"
-#include "platform/script/script_domain.h"
-#include "scripthost/orlimet_method_adapter.h"
+#include "support/bound_domain.h"
 
 namespace {
 
-using platform::script::ScriptDomain;
-
-class BindBridgesTest : public native_test::NativeTest {
- protected:
-  void SetUp() override {
-    NativeTest::SetUp();
-    domain = ScriptDomain::Create();
-    orlimet::BindBridges(*domain);
-    orlimet::OrlimetMethodAdapter().DelegaterRegister(domain.get());
-  }
-  void TearDown() override {
-    domain.reset();
-    NativeTest::TearDown();
-  }
-  std::string Run(const std::string& code) { return domain->Execute(code).ToText(); }
-  std::shared_ptr<ScriptDomain> domain;
-};
+using BindBridgesTest = testing_support::BoundDomainTest<native_test::NativeTest, &orlimet::BindBridges>;
 
 TEST_F(BindBridgesTest, TheScriptPicksThroughThePortableLibrary) {
   EXPECT_EQ(Run(R"(

@@ -3,30 +3,12 @@
 #include "bindings/bind_native.h"
 #include "java/java_doubles.h"
 #include "native_fixture.h"
-#include "platform/script/script_domain.h"
+#include "support/bound_domain.h"
 
 namespace {
 
-using platform::script::ScriptDomain;
 using testing_support::JavaDoubles;
-
-class BindNativeJniTest : public native_test::NativeTest {
- protected:
-  void SetUp() override {
-    NativeTest::SetUp();
-    UseAndroidWithJava();
-    domain = ScriptDomain::Create();
-    domain->delegateManager().RegisterMethodDelegate<std::string>();
-    domain->delegateManager().RegisterMethodDelegate<bool>();
-    orlimet::BindNative(*domain);
-  }
-  void TearDown() override {
-    domain.reset();
-    NativeTest::TearDown();
-  }
-  std::string Run(const std::string& code) { return domain->Execute(code).ToText(); }
-  std::shared_ptr<ScriptDomain> domain;
-};
+using BindNativeJniTest = testing_support::BoundDomainTest<native_test::NativeAndroidTest, &orlimet::BindNative>;
 
 TEST_F(BindNativeJniTest, DeviceMembersReachJava) {
   JavaDoubles::Answer("Platform.GetMute", "2");

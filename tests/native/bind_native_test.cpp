@@ -2,29 +2,11 @@
 
 #include "bindings/bind_native.h"
 #include "native_fixture.h"
-#include "platform/script/script_domain.h"
+#include "support/bound_domain.h"
 
 namespace {
 
-using platform::script::ScriptDomain;
-
-class BindNativeTest : public native_test::NativeTest {
- protected:
-  void SetUp() override {
-    NativeTest::SetUp();
-    domain = ScriptDomain::Create();
-    // The callback shapes these members take, as the callback-signature registry gives them.
-    domain->delegateManager().RegisterMethodDelegate<std::string>();
-    domain->delegateManager().RegisterMethodDelegate<bool>();
-    orlimet::BindNative(*domain);
-  }
-  void TearDown() override {
-    domain.reset();
-    NativeTest::TearDown();
-  }
-  std::string Run(const std::string& code) { return domain->Execute(code).ToText(); }
-  std::shared_ptr<ScriptDomain> domain;
-};
+using BindNativeTest = testing_support::BoundDomainTest<native_test::NativeTest, &orlimet::BindNative>;
 
 TEST_F(BindNativeTest, TheScriptReachesTheDeviceFallbacks) {
   EXPECT_EQ(Run("return '[' .. Client.NativePlugins.device:GetURLConnection() .. ']'"), "[]");

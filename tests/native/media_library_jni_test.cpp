@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
-#include "bridges_fixture.h"
 #include "java/java_doubles.h"
 #include "native/media_library.h"
 #include "native/media_library_android.h"
 #include "native/native_plugins.h"
 #include "native_fixture.h"
+#include "support/png_files.h"
 
 namespace {
 
@@ -35,7 +38,7 @@ class MediaLibraryAndroidTest : public native_test::NativeTest {
     Frames(1);
   }
   std::string File(const std::string& name, int w, int h) {
-    return bridges_test::WritePng(persistent->str() + "/" + name, w, h, {10, 20, 30, 255});
+    return testing_support::WritePng(persistent->str() + "/" + name, w, h, {10, 20, 30, 255});
   }
 
   platform::engine::Handle<MediaLibrary> library;
@@ -72,7 +75,7 @@ TEST_F(MediaLibraryAndroidTest, ASinglePickHandsOverATextureOfTheFirstPathOnly) 
   PickerAnswers(first + ";" + second, "pick-image-selected");
   library->PickImageFromALBUM(OnPick());
   DeliverAnswer();
-  ASSERT_TRUE(bridges_test::FramesUntil(*player, [&] { return !picks.empty(); }));
+  ASSERT_TRUE(testing_support::RunFramesUntil(*player, [&] { return !picks.empty(); }));
   ASSERT_EQ(picks.size(), 1u);
   EXPECT_EQ(picks[0].first, R::SELECTED);
   ASSERT_TRUE(picks[0].second);
@@ -105,7 +108,7 @@ TEST_F(MediaLibraryAndroidTest, SinglePickOutcomesOtherThanATexture) {
     PickerAnswers(c.path, c.reason);
     library->PickImageFromALBUM(OnPick());
     DeliverAnswer();
-    ASSERT_TRUE(bridges_test::FramesUntil(*player, [&] { return !picks.empty(); })) << c.path << " " << c.reason;
+    ASSERT_TRUE(testing_support::RunFramesUntil(*player, [&] { return !picks.empty(); })) << c.path << " " << c.reason;
     EXPECT_EQ(picks[0].first, c.reported) << c.path << " " << c.reason;
     EXPECT_FALSE(picks[0].second);
     EXPECT_EQ(!log->Containing("[MediaLibrary] Texture download failed, URL=file://" + c.path).empty(), c.loadFails)
@@ -151,15 +154,23 @@ TEST_F(MediaLibraryAndroidTest, AResultIsDeliveredByTheModeOfTheLatestRequest) {
   player->SendMessage("NativePlugins", "PickImageFinished",
                       R"({"image-path":")" + file + R"(","finish-reason":"pick-image-selected"})");
   Frames(1);
-  ASSERT_TRUE(bridges_test::FramesUntil(*player, [&] { return !picks.empty(); }));
+  ASSERT_TRUE(testing_support::RunFramesUntil(*player, [&] { return !picks.empty(); }));
   EXPECT_EQ(picks[0].first, R::SELECTED);
   EXPECT_TRUE(multi.empty());
-  // Once the library is gone, a load that is still running reports nothing.
-  PickerAnswers(file, "pick-image-selected");
+  // Once the library is gone, a load that is still running reports nothing. The load closes
+  // the file it read once it has ended, so a report, if any, would come in the frame after that.
+  const std::string second = File("two.png", 3, 3);
+  const int closes = ::inotify_init1(IN_CLOEXEC);
+  ASSERT_GE(closes, 0);
+  ASSERT_GE(::inotify_add_watch(closes, second.c_str(), IN_CLOSE_NOWRITE), 0);
+  PickerAnswers(second, "pick-image-selected");
   library->PickImageFromALBUM(OnPick());
   DeliverAnswer();
   platform::engine::Object::DestroyImmediate(library);
-  bridges_test::FramesUntil(*player, [] { return false; }, std::chrono::milliseconds(200));  // time for the load
+  pollfd closed = {closes, POLLIN, 0};
+  EXPECT_EQ(::poll(&closed, 1, 15000), 1);
+  ::close(closes);
+  Frames(2);
   EXPECT_EQ(picks.size(), 1u);
 }
 

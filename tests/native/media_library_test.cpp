@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "bridges_fixture.h"
 #include "foundation/string_utils.h"
 #include "native/device.h"
 #include "native/media_library.h"
@@ -9,6 +8,7 @@
 #include "native_fixture.h"
 #include "platform/engine/application.h"
 #include "platform/java/java_value.h"
+#include "support/png_files.h"
 
 namespace {
 
@@ -122,11 +122,11 @@ TEST_F(MediaLibraryTest, SavingReportsOnlyAMissingImageOrTheDevicesAnswer) {
 TEST_F(MediaLibraryTest, SavingFromAnAddressLoadsTheImageFirst) {
   auto library = NativePlugins::mediaLibrary();
   Outcomes out;
-  const std::string png = bridges_test::WritePng(persistent->str() + "/shot.png", 4, 4, {1, 2, 3, 255});
+  const std::string png = testing_support::WritePng(persistent->str() + "/shot.png", 4, 4, {1, 2, 3, 255});
   library->SaveImageToGallery("file://" + png, out.Save());
   const std::string missing = "file://" + persistent->str() + "/none.png";
   library->SaveImageToGallery(missing, out.Save());
-  ASSERT_TRUE(bridges_test::FramesUntil(*player, [&] { return !out.saves.empty(); }));
+  ASSERT_TRUE(testing_support::RunFramesUntil(*player, [&] { return !out.saves.empty(); }));
   Frames(2);
   // The loaded image is handed on as bytes (nothing is reported); the missing one fails.
   EXPECT_EQ(out.saves, std::vector<bool>{false});

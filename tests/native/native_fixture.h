@@ -27,6 +27,15 @@ class NativeTest : public testing_support::EngineTest {
   std::vector<ShellLine> Lines() const { return ShellLines(*log); }
 };
 
+// The same on Android with the JNI runtime and the Java doubles.
+class NativeAndroidTest : public NativeTest {
+ protected:
+  void SetUp() override {
+    NativeTest::SetUp();
+    UseAndroidWithJava();
+  }
+};
+
 }  // namespace native_test
 
 std::ostream& operator<<(std::ostream& os, const native_test::ShellLine& line);

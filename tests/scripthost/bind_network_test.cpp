@@ -1,41 +1,33 @@
 #include <gtest/gtest.h>
 
 #include "foundation/manager_center.h"
-#include "platform/http/http_manager.h"
 #include "script_host_fixture.h"
 #include "startup/version_upgrade_manager.h"
-#include "support/loopback_http_server.h"
+#include "support/http_fixture.h"
 
 namespace {
 
 using namespace orlimet;
-using platform::http::HTTPManager;
 using scripthost_test::ScriptHostTest;
 using testing_support::HttpReply;
 using testing_support::RunFramesUntil;
 
-class BindNetworkTest : public ScriptHostTest {
+class BindNetworkTest : public testing_support::HttpTest<ScriptHostTest> {
  protected:
   void SetUp() override {
-    ScriptHostTest::SetUp();
-    HTTPManager::ResetForTests();
-    HTTPManager::RegisterFrameService(*player);
+    HttpTest::SetUp();
     InitScript("loaded = true");
   }
   void TearDown() override {
-    HTTPManager::ResetForTests();
-    server.Stop();
     // The script held MethodManager.Singleton, which holds the domain: let the domain go.
     if (auto mm = MethodManager::Singleton()) mm->Clear();
-    ScriptHostTest::TearDown();
+    HttpTest::TearDown();
   }
   void Run(const std::string& lua) { MethodManager::Singleton()->AppDomain()->Execute(lua); }
   std::string Text(const std::string& name) {
     auto v = Global(name);
     return v.IsNil() ? "<nil>" : v.ToText();
   }
-
-  testing_support::LoopbackHttpServer server;
 };
 
 TEST_F(BindNetworkTest, ScriptBuildsSendsAndHearsBackThroughTheFacade) {

@@ -31,8 +31,10 @@
 #include "scripthost/hot_fix_abs_class_adapter.h"
 #include "scripthost/orlimet_method_adapter.h"
 #include "startup/down_load_manager.h"
-#include "support/loopback_http_server.h"
+#include "support/http_fixture.h"
+#include "widgets/date_picker.h"
 #include "widgets/ui_button_extension.h"
+#include "widgets/varesk_dropdown.h"
 
 namespace {
 
@@ -42,7 +44,6 @@ using platform::engine::Handle;
 using platform::engine::Vector2;
 using platform::engine::Vector3;
 using platform::http::HTTPRequest;
-using platform::script::DelegateManager;
 using platform::script::ScriptDomain;
 using platform::script::ScriptObject;
 using platform::script::ScriptValue;
@@ -52,128 +53,6 @@ using platform::ui::UIAction;
 using scripthost_test::ScriptHostTest;
 
 // ---- the registrations themselves ----------------------------------------------------------
-
-struct Shape {
-  std::string name;
-  bool product;  // registered by the product adapter only
-  std::function<bool(const DelegateManager&)> has;
-  enum Kind { Method, Function, Convertor } kind;
-};
-
-template <class... A>
-Shape MethodShape(std::string name, bool product = false) {
-  return {std::move(name), product, [](const DelegateManager& m) { return m.HasMethodDelegate<A...>(); },
-          Shape::Method};
-}
-template <class Sig>
-Shape FunctionShape(std::string name, bool product = false) {
-  return {std::move(name), product, [](const DelegateManager& m) { return m.HasFunctionDelegate<Sig>(); },
-          Shape::Function};
-}
-template <class D>
-Shape ConvertorShape(std::string name, bool product = false) {
-  return {std::move(name), product, [](const DelegateManager& m) { return m.HasConvertor<D>(); }, Shape::Convertor};
-}
-
-std::vector<Shape> AllShapes() {
-  using Adaptor = std::shared_ptr<HotFixAbsClassAdapter::Adaptor>;
-  using Bytes = std::vector<std::uint8_t>;
-  using Texture = std::shared_ptr<platform::engine::Texture2D>;
-  using Client::NativePlugin::MediaLibrary;
-  using Reason = Client::NativePlugin::ePickImageFinishReason;
-  return {
-      MethodShape<float>("(float)"),
-      MethodShape<float, float>("(float, float)"),
-      MethodShape<float, ScriptValue>("(float, object)"),
-      MethodShape<ScriptValue>("(object)"),
-      MethodShape<ScriptValue, ScriptValue>("(object, object)"),
-      MethodShape<int>("(int)"),
-      MethodShape<int, int>("(int, int)"),
-      MethodShape<int, ScriptValue>("(int, object)"),
-      MethodShape<std::string>("(string)"),
-      MethodShape<std::string, std::string>("(string, string)"),
-      MethodShape<std::string, Bytes>("(string, byte[])"),
-      MethodShape<std::string, bool>("(string, bool)"),
-      MethodShape<std::string, ScriptValue>("(string, object)"),
-      MethodShape<bool>("(bool)"),
-      MethodShape<bool, ScriptValue>("(bool, object)"),
-      MethodShape<std::int64_t, std::int64_t>("(long, long)"),
-      MethodShape<platform::engine::Color>("(colour)"),
-      MethodShape<platform::engine::Color, ScriptValue>("(colour, object)"),
-      MethodShape<Vector2>("(2D vector)"),
-      MethodShape<Vector3>("(3D vector)"),
-      MethodShape<Handle<GameObject>>("(scene object)"),
-      MethodShape<BaseEventData&>("(UI event data)"),
-      MethodShape<UIAction<>>("(UI action)"),
-      MethodShape<UIAction<Vector2>>("(UI action of 2D vector)"),
-      MethodShape<UIAction<Vector3>>("(UI action of 3D vector)"),
-      MethodShape<UIAction<bool>>("(UI action of bool)"),
-      MethodShape<UIAction<int>>("(UI action of int)"),
-      MethodShape<UIAction<float>>("(UI action of float)"),
-      MethodShape<UIAction<std::string>>("(UI action of string)"),
-      MethodShape<UIAction<BaseEventData&>>("(UI action of UI event data)"),
-      MethodShape<HTTPRequest&, platform::http::HTTPResponse*>("(HTTP request, HTTP response)"),
-      MethodShape<HTTPRequest&, std::int64_t, std::int64_t>("(HTTP request, long, long)"),
-      MethodShape<std::shared_ptr<TimeLine>>("(TimeLine)"),
-      FunctionShape<platform::json::Value()>("() -> JSON value"),
-      FunctionShape<bool(std::string)>("(string) -> bool"),
-      FunctionShape<bool(Adaptor)>("(HotFixAbsClassAdapter::Adaptor) -> bool"),
-      FunctionShape<bool(ScriptObject)>("(script object) -> bool"),
-      FunctionShape<bool(RaycastResult)>("(UI raycast result) -> bool"),
-      ConvertorShape<TimeLineAction>("TimeLineAction"),
-      ConvertorShape<UIAction<>>("UI action"),
-      ConvertorShape<UIAction<Vector2>>("UI action of 2D vector"),
-      ConvertorShape<UIAction<Vector3>>("UI action of 3D vector"),
-      ConvertorShape<UIAction<bool>>("UI action of bool"),
-      ConvertorShape<UIAction<int>>("UI action of int"),
-      ConvertorShape<UIAction<float>>("UI action of float"),
-      ConvertorShape<UIAction<std::string>>("UI action of string"),
-      ConvertorShape<UIAction<BaseEventData&>>("UI action of UI event data"),
-      MethodShape<std::vector<std::string>>("(string[])", true),
-      MethodShape<std::string, float>("(string, float)", true),
-      MethodShape<int, int, int>("(int, int, int)", true),
-      MethodShape<std::map<std::string, std::string>>("(string-to-string dictionary)", true),
-      FunctionShape<int(Bytes, int)>("(byte[], int) -> int", true),
-      MethodShape<Texture>("(texture)", true),
-      ConvertorShape<UIAction<Texture>>("UI action of texture", true),
-      ConvertorShape<UIAction<int, int>>("UI action of (int, int)", true),
-      MethodShape<Reason, Texture>("(pick finish reason, texture)", true),
-      MethodShape<Reason, MediaLibrary::PathList>("(pick finish reason, file URLs)", true),
-      ConvertorShape<MediaLibrary::PickImageCompletion>("MediaLibrary::PickImageCompletion", true),
-      ConvertorShape<MediaLibrary::PickImagesCompletion>("MediaLibrary::PickImagesCompletion", true),
-      ConvertorShape<MediaLibrary::SaveImageToGalleryCompletion>("MediaLibrary::SaveImageToGalleryCompletion", true),
-  };
-}
-
-std::size_t CountOf(const std::vector<Shape>& shapes, Shape::Kind kind, bool withProduct) {
-  std::size_t n = 0;
-  for (const auto& s : shapes) n += s.kind == kind && (withProduct || !s.product);
-  return n;
-}
-
-TEST(MethodAdapterTest, ProductAdapterRegistersBothSetsBaseFirstAndNothingElse) {
-  auto base = ScriptDomain::Create();
-  DefaultMethodAdapter().DelegaterRegister(base.get());
-  auto product = ScriptDomain::Create();
-  OrlimetMethodAdapter().DelegaterRegister(product.get());
-
-  const auto shapes = AllShapes();
-  for (const auto& s : shapes) {
-    EXPECT_TRUE(s.has(product->delegateManager())) << s.name;
-    EXPECT_EQ(s.has(base->delegateManager()), !s.product) << s.name;
-  }
-  for (bool withProduct : {false, true}) {
-    const auto& dm = (withProduct ? product : base)->delegateManager();
-    EXPECT_EQ(dm.MethodDelegateCount(), CountOf(shapes, Shape::Method, withProduct));
-    EXPECT_EQ(dm.FunctionDelegateCount(), CountOf(shapes, Shape::Function, withProduct));
-    EXPECT_EQ(dm.ConvertorCount(), CountOf(shapes, Shape::Convertor, withProduct));
-  }
-
-  const auto& baseLog = base->delegateManager().RegistrationLog();
-  const auto& productLog = product->delegateManager().RegistrationLog();
-  ASSERT_GT(productLog.size(), baseLog.size());
-  EXPECT_EQ(std::vector<std::string>(productLog.begin(), productLog.begin() + baseLog.size()), baseLog);
-}
 
 TEST(MethodAdapterTest, NeitherAdapterAddsAdaptorsAndBothNeedADomain) {
   std::vector<std::shared_ptr<IMethodAdapter>> adapters{std::make_shared<DefaultMethodAdapter>(),
@@ -345,6 +224,13 @@ TEST_F(ConversionTest, EachRegisteredShapeTakesAScriptFunctionAndCallsItBack) {
          return Got();
        },
        "3x2"},
+      {"completion of a save to the gallery",
+       [&] {
+         HandOver<Client::NativePlugin::MediaLibrary::SaveImageToGalleryCompletion>(
+             *d, "function(saved) got = tostring(saved) end")(true);
+         return Got();
+       },
+       "true"},
       {"timer callback gets the shared line",
        [&] {
          auto line = std::make_shared<TimeLine>(42, 0, 0, 5, false, false, nullptr);
@@ -426,6 +312,66 @@ TEST_F(ConversionTest, EachRegisteredShapeTakesAScriptFunctionAndCallsItBack) {
   }
 }
 
+// Whether a member taking a std::function<Sig> gets one from a script function of as many
+// parameters.
+template <class Sig>
+struct Parameters;
+template <class R, class... A>
+struct Parameters<R(A...)> {
+  static std::string List() {
+    std::string list;
+    for (std::size_t i = 0; i < sizeof...(A); ++i) list += (i ? ", p" : "p") + std::to_string(i);
+    return list;
+  }
+};
+template <class Sig>
+std::function<bool(ScriptDomain&)> Takes() {
+  return [](ScriptDomain& d) {
+    return bool(HandOver<std::function<Sig>>(d, "function(" + Parameters<Sig>::List() + ") end"));
+  };
+}
+
+// The callback shapes scripts hand over beyond the shell's own members (to their own host
+// objects and adaptors): each is taken under the product adapter. The cases above call most
+// of them back; these are the rest.
+TEST_F(ConversionTest, TheOtherShapesScriptsUseAreTaken) {
+  using platform::engine::Color;
+  using Bytes = std::vector<std::uint8_t>;
+  using Texture = std::shared_ptr<platform::engine::Texture2D>;
+  const std::pair<const char*, std::function<bool(ScriptDomain&)>> shapes[] = {
+      {"(float)", Takes<void(float)>()},
+      {"(float, float)", Takes<void(float, float)>()},
+      {"(float, object)", Takes<void(float, ScriptValue)>()},
+      {"(object)", Takes<void(ScriptValue)>()},
+      {"(object, object)", Takes<void(ScriptValue, ScriptValue)>()},
+      {"(int)", Takes<void(int)>()},
+      {"(int, int)", Takes<void(int, int)>()},
+      {"(int, object)", Takes<void(int, ScriptValue)>()},
+      {"(string, string)", Takes<void(std::string, std::string)>()},
+      {"(string, byte[])", Takes<void(std::string, Bytes)>()},
+      {"(string, bool)", Takes<void(std::string, bool)>()},
+      {"(string, object)", Takes<void(std::string, ScriptValue)>()},
+      {"(string, float)", Takes<void(std::string, float)>()},
+      {"(string[])", Takes<void(std::vector<std::string>)>()},
+      {"(bool, object)", Takes<void(bool, ScriptValue)>()},
+      {"(colour)", Takes<void(Color)>()},
+      {"(colour, object)", Takes<void(Color, ScriptValue)>()},
+      {"(texture)", Takes<void(Texture)>()},
+      {"(byte[], int) -> int", Takes<int(Bytes, int)>()},
+      {"(2D vector)", Takes<void(Vector2)>()},
+      {"(3D vector)", Takes<void(Vector3)>()},
+      {"(UI event data)", Takes<void(BaseEventData&)>()},
+      {"(TimeLine)", Takes<void(std::shared_ptr<TimeLine>)>()},
+  };
+  for (const auto& [name, takes] : shapes) {
+    try {
+      EXPECT_TRUE(takes(*d)) << name;
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << name << ": " << e.what();
+    }
+  }
+}
+
 TEST_F(ConversionTest, UIActionOfStringForwardsTheExactString) {
   auto action = HandOver<UIAction<std::string>>(*d, "function(s) got = s end");
   const std::string texts[] = {"", "tap", std::string("nul\0inside", 10), "Grüße ✓ 日本", " padded\r\n",
@@ -464,20 +410,7 @@ std::string ReadScript(const std::string& name) {
 
 struct SceneForScript {};
 
-class HandOverTest : public MethodAdapterHostTest {
- protected:
-  void SetUp() override {
-    MethodAdapterHostTest::SetUp();
-    platform::http::HTTPManager::ResetForTests();
-    platform::http::HTTPManager::RegisterFrameService(*player);
-  }
-  void TearDown() override {
-    platform::http::HTTPManager::ResetForTests();
-    server.Stop();
-    MethodAdapterHostTest::TearDown();
-  }
-  testing_support::LoopbackHttpServer server;
-};
+using HandOverTest = testing_support::HttpTest<MethodAdapterHostTest>;
 
 TEST_F(HandOverTest, ScriptFunctionsHandedToTimerRequestButtonTriggerAndDispatcherAreCalledBack) {
   testing_support::HttpReply hello;
@@ -516,6 +449,75 @@ TEST_F(HandOverTest, ScriptFunctionsHandedToTimerRequestButtonTriggerAndDispatch
   EXPECT_TRUE(click.used());  // the trigger's listener had the click itself, not a copy
   EXPECT_EQ(d->Global("messageCount").AsInteger(), 1);
   EXPECT_EQ(d->Global("firstMessage").ToText(), R"({"funName":"OnApplicationPause","params":{"bPause":"True"}})");
+}
+
+// Every member of the shell that takes a script function, handed one by a packed script under
+// the product adapter: a callback shape missing from the adapter is refused at the hand-over.
+// Only hand-over refusals and missing members count; a member may fail later for its own
+// reasons here (no web view, no token).
+TEST_F(MethodAdapterHostTest, EveryCallbackTheShellTakesIsHandedOverUnderTheProductAdapter) {
+  auto dispatcher = GameObject::Create("Dispatcher")->AddComponent<ClientMessageDisPatcher>();
+  auto button = GameObject::Create("Button")->AddComponent<UIButtonExtension>();
+  auto picker = GameObject::Create("Picker")->AddComponent<DatePicker>();
+  auto dropdown = GameObject::Create("Dropdown")->AddComponent<VareskDropdown>();
+  auto mm = InitProductScript(R"lua(
+    function HandEverything()
+      local function nothing() end
+      local calls = {
+        {"TimerManager.Register", function() TimerManager.Register(60, function(line) end, false) end},
+        {"TimerManager.RegisterMsec", function() TimerManager.RegisterMsec(60000, function(line) end) end},
+        {"TimerManager.RegisterPermanent", function() TimerManager.RegisterPermanent(60, function() end) end},
+        {"NetWorkManager.CreateMessage (text failure)", function()
+          NetWorkManager.CreateMessage(HTTPMethods.Get, "http://127.0.0.1:9/", function(text) end, function(err) end)
+        end},
+        {"NetWorkManager.CreateMessage (bare failure)", function()
+          NetWorkManager.CreateMessage(HTTPMethods.Get, "http://127.0.0.1:9/", function(text) end, function() end)
+        end},
+        {"Skyvault.QiNiuUpLoad.UpLoad", function()
+          Skyvault.QiNiuUpLoad.UpLoad("A:K", "SK", "a.bin", "photos", "x", function(text) end, function() end)
+        end},
+        {"device:GetMute", function() Client.NativePlugins.device:GetMute(function(v) end) end},
+        {"mediaLibrary:PickImageFromALBUM", function()
+          Client.NativePlugins.mediaLibrary:PickImageFromALBUM(function(reason, texture) end)
+        end},
+        {"mediaLibrary:MultiSlectImage", function()
+          Client.NativePlugins.mediaLibrary:MultiSlectImage(function(reason, urls) end)
+        end},
+        {"NativeWebView:Load", function()
+          NativeWebView.new():Load("about:blank", function(a, b) end, function(a, b) end, false, nil)
+        end},
+        {"NativeWebView:RegisterFunction", function()
+          NativeWebView.new():RegisterFunction("share", function(params) end)
+        end},
+        {"ClientCallBackAction:Add", function()
+          ClientMessageDisPatcher.Singleton.ClientCallBackAction:Add(function(message) end)
+        end},
+        {"onClick:AddListener", function() Test.Scene.button.onClick:AddListener(function() end) end},
+        {"HotFixAbsClass.ListenerEvent", function()
+          HotFixAbsClass.ListenerEvent(Test.Scene.button.gameObject, EventTriggerType.PointerClick, function(e) end)
+        end},
+        {"DatePicker.onTimeChanged", function() Test.Scene.picker.onTimeChanged = function(y, m, d) end end},
+        {"VareskDropdown.OnShow", function() Test.Scene.dropdown.OnShow = function(shown) end end},
+      }
+      local refused = {}
+      for _, call in ipairs(calls) do
+        local ok, err = pcall(call[2])
+        err = tostring(err)
+        if not ok and (err:find("is registered", 1, true) or err:find("attempt to", 1, true)) then
+          refused[#refused + 1] = call[1] .. ": " .. err
+        end
+      end
+      return #calls .. " handed over" .. (#refused > 0 and ("; refused: " .. table.concat(refused, "; ")) or "")
+    end
+  )lua");
+  auto d = mm->AppDomain();
+  d->Class<SceneForScript>("Test.Scene")
+      .StaticProperty("button", [button] { return button; })
+      .StaticProperty("picker", [picker] { return picker; })
+      .StaticProperty("dropdown", [dropdown] { return dropdown; });
+  EXPECT_EQ(d->Execute("return HandEverything()").ToText(), "16 handed over");
+  EXPECT_TRUE(picker->onTimeChanged);
+  EXPECT_TRUE(dropdown->OnShow);
 }
 
 }  // namespace

@@ -7,14 +7,13 @@
 #include "platform/script/script_domain.h"
 #include "scripthost/net_work_manager.h"
 #include "support/engine_fixture.h"
-#include "support/loopback_http_server.h"
+#include "support/http_fixture.h"
 
 using namespace orlimet;
 using namespace std::chrono_literals;
 using platform::http::HTTPManager;
 using platform::http::HTTPMethods;
 using testing_support::HttpReply;
-using testing_support::LoopbackHttpServer;
 using testing_support::RunFramesUntil;
 
 namespace {
@@ -25,18 +24,11 @@ struct Outcome {
   std::string text;
 };
 
-class NetWorkManagerTest : public testing_support::EngineTest {
+class NetWorkManagerTest : public testing_support::HttpTest<> {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    HTTPManager::ResetForTests();
-    HTTPManager::RegisterFrameService(*player);
-  }
   void TearDown() override {
     LogUtils::showLogFlag = false;
-    HTTPManager::ResetForTests();
-    server.Stop();
-    EngineTest::TearDown();
+    HttpTest::TearDown();
   }
 
   // "/stall" never answers, for requests that are aborted; warning lines, such as the abort's,
@@ -75,8 +67,6 @@ class NetWorkManagerTest : public testing_support::EngineTest {
         out.push_back(l.condition);
     return out;
   }
-
-  LoopbackHttpServer server;
 };
 
 TEST_F(NetWorkManagerTest, SuccessDeliversTheTextAndLogsNothing) {

@@ -13,13 +13,12 @@
 #include "startup/down_load_manager.h"
 #include "startup/downloader_manager_log.h"
 #include "support/engine_fixture.h"
-#include "support/loopback_http_server.h"
+#include "support/http_fixture.h"
 
 using namespace orlimet;
 using namespace std::chrono_literals;
 using platform::http::HTTPManager;
 using testing_support::HttpReply;
-using testing_support::LoopbackHttpServer;
 using testing_support::RunFramesUntil;
 namespace fs = std::filesystem;
 
@@ -54,23 +53,19 @@ std::string Body(std::size_t size, unsigned seed = 1) {
 
 std::string Md5(const std::string& bytes, bool upper = false) { return platform::crypto::Md5Hex(bytes, upper); }
 
-class DownLoadManagerTest : public testing_support::EngineTest {
+class DownLoadManagerTest : public testing_support::HttpTest<> {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
-    HTTPManager::ResetForTests();
+    HttpTest::SetUp();
     platform::dispatch::MainThreadDispatcher::Instance().ResetForTests();
-    HTTPManager::RegisterFrameService(*player);
     platform::dispatch::MainThreadDispatcher::Initialize(player.get());
     temp = persistent->path() / "temp";
     fs::create_directories(temp);
     NewRun();
   }
   void TearDown() override {
-    HTTPManager::ResetForTests();
     platform::dispatch::MainThreadDispatcher::Instance().ResetForTests();
-    server.Stop();
-    EngineTest::TearDown();
+    HttpTest::TearDown();
   }
 
   // A fresh manager, as after the app was closed and started again.
@@ -118,7 +113,6 @@ class DownLoadManagerTest : public testing_support::EngineTest {
            !fs::exists(temp / (name + "TottleLen"));
   }
 
-  LoopbackHttpServer server;
   fs::path temp;
   std::shared_ptr<RecordingLog> log_;
   std::shared_ptr<DownLoadManager> manager;
@@ -155,7 +149,9 @@ TEST_F(DownLoadManagerTest, FreshResumableDownloadRecordsItsProgressAndCleansUp)
   EXPECT_FALSE(server.Requests()[0].Header("Range"));
   ASSERT_EQ(seenCompanions.size(), 3u);
   EXPECT_EQ(seenCompanions[0], Md5(body) + "\n300000");
-  EXPECT_EQ(seenCompanions[1], seenCompanions[2]);  // what is staged, as written
+  // The record never claims more than is staged (the staging is written off the main
+  // thread, so the file may already hold the next batch).
+  EXPECT_LE(std::stoll(seenCompanions[1]), std::stoll(seenCompanions[2]));
   EXPECT_EQ(std::stoll(seenCompanions[1]) % 65536, 0);
   ASSERT_FALSE(out.progress.empty());
   EXPECT_EQ(out.progress.back(), (std::pair<std::int64_t, std::int64_t>{300000, 300000}));

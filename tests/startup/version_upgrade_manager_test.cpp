@@ -18,7 +18,7 @@
 #include "startup/update_limits.h"
 #include "startup/version_upgrade_manager.h"
 #include "support/engine_fixture.h"
-#include "support/loopback_http_server.h"
+#include "support/http_fixture.h"
 #include "upload/zone_info.h"
 
 using namespace orlimet;
@@ -41,13 +41,11 @@ std::shared_ptr<UpdateData> Entry(int type, std::string version, std::string res
   return e;
 }
 
-class VersionUpgradeManagerTest : public testing_support::EngineTest {
+class VersionUpgradeManagerTest : public testing_support::HttpTest<> {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
-    HTTPManager::ResetForTests();
+    HttpTest::SetUp();
     platform::dispatch::MainThreadDispatcher::Instance().ResetForTests();
-    HTTPManager::RegisterFrameService(*player);
     platform::dispatch::MainThreadDispatcher::Initialize(player.get());
     ManagerCenter::ResetForTests();
     resources = persistent->path() / "archive" / "Orlimet" / "1.2";
@@ -56,11 +54,9 @@ class VersionUpgradeManagerTest : public testing_support::EngineTest {
     ManagerCenter::Singleton().Add(std::make_shared<DownLoadManager>());
   }
   void TearDown() override {
-    HTTPManager::ResetForTests();
     platform::dispatch::MainThreadDispatcher::Instance().ResetForTests();
     ManagerCenter::ResetForTests();
-    server.Stop();
-    EngineTest::TearDown();
+    HttpTest::TearDown();
   }
 
   void Configure(const std::string& model, std::optional<std::string> apiUrl = std::nullopt) {
@@ -92,7 +88,6 @@ class VersionUpgradeManagerTest : public testing_support::EngineTest {
     return result;
   }
 
-  LoopbackHttpServer server;
   fs::path resources;
 };
 

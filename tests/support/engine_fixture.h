@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/engine/application.h"
@@ -49,6 +51,21 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+// Runs frames of dt seconds (real time passes between them) until done() holds or the bound
+// passes; returns done(). Results made on other threads (the network, image loads) arrive on
+// their own time, so tests wait for them this way instead of counting frames.
+template <class Pred>
+bool RunFramesUntil(platform::engine::Player& player, Pred done,
+                    std::chrono::milliseconds bound = std::chrono::seconds(15), double dt = 0.25) {
+  const auto until = std::chrono::steady_clock::now() + bound;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    player.RunFrame(dt);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
 
 class EngineTest : public ::testing::Test {
  protected:

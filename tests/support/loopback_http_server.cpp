@@ -467,27 +467,25 @@ void LoopbackHttpServer::Serve(Connection& conn) {
 }
 
 UnansweredPort::UnansweredPort() {
+  // With a backlog of none, the accept queue is full once one connection waits in it.
   listenFd_ = MakeListener(0, &port_);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   addr.sin_port = htons(static_cast<uint16_t>(port_));
-  // Fill the accept queue; once full, the kernel drops new connection attempts unanswered.
-  for (int i = 0; i < 8; ++i) {
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) break;
-    fillers_.push_back(fd);
-    ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  }
-  // Give the handshakes of the fillers a moment to land in the queue.
-  for (int fd : fillers_) {
-    pollfd p = {fd, POLLOUT, 0};
-    ::poll(&p, 1, 50);
+  filler_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  pollfd queued = {listenFd_, POLLIN, 0};
+  // The listener turns readable when the filler's connection has reached its accept queue.
+  if (filler_ < 0 || ::connect(filler_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+      ::poll(&queued, 1, 10000) != 1) {
+    if (filler_ >= 0) ::close(filler_);
+    ::close(listenFd_);
+    throw std::runtime_error("unanswered port: the accept queue did not fill");
   }
 }
 
 UnansweredPort::~UnansweredPort() {
-  for (int fd : fillers_) ::close(fd);
+  ::close(filler_);
   ::close(listenFd_);
 }
 

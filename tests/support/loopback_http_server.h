@@ -18,24 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/engine/player.h"
-
 namespace testing_support {
-
-// Runs frames of dt seconds (real time passes between them) until done() holds or the bound
-// passes; returns done(). Network results arrive on their own time, so tests wait for them
-// this way instead of counting frames.
-template <class Pred>
-bool RunFramesUntil(platform::engine::Player& player, Pred done,
-                    std::chrono::milliseconds bound = std::chrono::seconds(15), double dt = 0.25) {
-  const auto until = std::chrono::steady_clock::now() + bound;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    player.RunFrame(dt);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
 
 struct HttpReply {
   int status = 200;
@@ -120,8 +103,9 @@ class LoopbackHttpServer {
   bool stopped_ = false;
 };
 
-// A port on 127.0.0.1 whose listener never accepts and whose queue is full, so a new
-// connection attempt is never answered: for connection time-outs.
+// A port on 127.0.0.1 whose listener never accepts and whose accept queue is full (a backlog
+// of none and one connection waiting in it), so the kernel drops every new connection attempt
+// unanswered: for connection time-outs.
 class UnansweredPort {
  public:
   UnansweredPort();
@@ -131,7 +115,7 @@ class UnansweredPort {
 
  private:
   int listenFd_ = -1;
-  std::vector<int> fillers_;
+  int filler_ = -1;
   int port_ = 0;
 };
 

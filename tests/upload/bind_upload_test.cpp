@@ -4,29 +4,12 @@
 #include <string>
 
 #include "bindings/bind_upload.h"
-#include "platform/script/script_domain.h"
+#include "support/bound_domain.h"
 #include "upload_fixture.h"
 
 namespace {
 
-using platform::script::ScriptDomain;
-
-class BindUploadTest : public upload_test::UploadTest {
- protected:
-  void SetUp() override {
-    UploadTest::SetUp();
-    domain = ScriptDomain::Create();
-    // The callback shape of the upload's success, as the callback-signature registry gives it.
-    domain->delegateManager().RegisterMethodDelegate<std::string>();
-    orlimet::BindUpload(*domain);
-  }
-  void TearDown() override {
-    domain.reset();
-    UploadTest::TearDown();
-  }
-  std::string Run(const std::string& code) { return domain->Execute(code).ToText(); }
-  std::shared_ptr<ScriptDomain> domain;
-};
+using BindUploadTest = testing_support::BoundDomainTest<upload_test::UploadTest, &orlimet::BindUpload>;
 
 TEST_F(BindUploadTest, TheScriptUploadsAndHearsBack) {
   RouteZone(upload_test::ZoneReply("[\"" + UploadHost() + "\"]", "iovip.example"));

@@ -3,7 +3,6 @@
 #include <strings.h>
 
 #include "foundation/log_utils.h"
-#include "platform/http/http_manager.h"
 #include "upload/endpoints.h"
 #include "upload/zone_helper.h"
 
@@ -74,22 +73,17 @@ std::string ZoneReply(const std::string& cdnUpHostsJson, const std::string& down
 }
 
 void UploadTest::SetUp() {
-  EngineTest::SetUp();
+  HttpTest::SetUp();
   orlimet::LogUtils::ResetForTests();
-  platform::http::HTTPManager::ResetForTests();
-  platform::http::HTTPManager::RegisterFrameService(*player);
   orlimet::Skyvault::ZoneHelper::ClearCacheForTests();
-  platform::http::HTTPManager::SetExtraTrustedCaFile(certificate.CaFile().string());
   orlimet::Skyvault::Endpoints::SetForTests("127.0.0.1:" + std::to_string(server.port()));
 }
 
 void UploadTest::TearDown() {
-  platform::http::HTTPManager::ResetForTests();
-  server.Stop();
   orlimet::Skyvault::Endpoints::ResetForTests();
   orlimet::Skyvault::ZoneHelper::ClearCacheForTests();
   orlimet::LogUtils::ResetForTests();
-  EngineTest::TearDown();
+  HttpTest::TearDown();
 }
 
 void UploadTest::RouteZone(const std::string& body, int status) {

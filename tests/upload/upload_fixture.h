@@ -1,14 +1,11 @@
 #pragma once
-// A player with the HTTP client as its frame service, a loopback TLS server standing in for
-// the storage vendor (zone query and upload hosts; its certificate trusted as an extra CA),
+// A loopback TLS server standing in for the storage vendor (zone query and upload hosts),
 // an empty zone cache and the shell's log lines.
 
 #include <string>
 #include <vector>
 
-#include "support/engine_fixture.h"
-#include "support/loopback_http_server.h"
-#include "support/test_certificate.h"
+#include "support/http_fixture.h"
 
 namespace upload_test {
 
@@ -26,7 +23,7 @@ std::vector<FormPart> FormParts(const testing_support::RecordedRequest& request)
 // A zone-query reply: the given accelerated upload hosts (null when absent) and download host.
 std::string ZoneReply(const std::string& cdnUpHostsJson, const std::string& downloadHost);
 
-class UploadTest : public testing_support::EngineTest {
+class UploadTest : public testing_support::HttpTest<testing_support::EngineTest, testing_support::TlsServer> {
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -49,9 +46,6 @@ class UploadTest : public testing_support::EngineTest {
   // The shell's log lines (tags included) and the engine's exception messages.
   std::vector<std::string> Lines() const;
   bool AnyLineContains(const std::string& text) const;
-
-  testing_support::TestCertificate certificate;
-  testing_support::LoopbackHttpServer server{certificate};
 };
 
 }  // namespace upload_test

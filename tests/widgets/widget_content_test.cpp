@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/texture.h"
 #include "platform/ui/ui_content.h"
 #include "platform/ui/wheel_list.h"
 #include "support/engine_fixture.h"
+#include "support/png_files.h"
 #include "widgets/circle_image.h"
 #include "widgets/colored_tape.h"
 #include "widgets/date_picker.h"
@@ -32,8 +32,7 @@ class WidgetContentTest : public testing_support::EngineTest {
     return LoadSceneContent(types, "mainui_w", text, [this](const std::string& name) -> std::optional<std::string> {
       reads.push_back(name);
       if (name != "ring.png") return std::nullopt;
-      auto png = Texture2D(4, 2).EncodeToPNG();
-      return std::string(png.begin(), png.end());
+      return testing_support::PngOf(4, 2);
     });
   }
   std::vector<std::string> Errors() const { return log->Conditions(LogType::Error); }

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <mutex>
 #include <thread>
 
 #include "platform/http/http_manager.h"
 #include "platform/http/http_request.h"
-#include "support/engine_fixture.h"
-#include "support/loopback_http_server.h"
+#include "support/http_fixture.h"
 #include "support/test_certificate.h"
 
 using namespace platform::http;
@@ -34,19 +34,8 @@ struct Outcome {
   std::vector<std::pair<std::int64_t, std::int64_t>> progress;
 };
 
-class HttpClientTest : public testing_support::EngineTest {
+class HttpClientTest : public testing_support::HttpTest<> {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    HTTPManager::ResetForTests();
-    HTTPManager::RegisterFrameService(*player);
-  }
-  void TearDown() override {
-    HTTPManager::ResetForTests();
-    server.Stop();
-    EngineTest::TearDown();
-  }
-
   std::shared_ptr<HTTPRequest> Make(const std::string& url, Outcome& out, HTTPMethods method = HTTPMethods::Get) {
     return HTTPRequest::Create(url, method, [&out](HTTPRequest& req, HTTPResponse* res) {
       ++out.calls;
@@ -72,8 +61,6 @@ class HttpClientTest : public testing_support::EngineTest {
   bool Wait(const Outcome& out) {
     return RunFramesUntil(*player, [&] { return out.completions > 0; });
   }
-
-  LoopbackHttpServer server;
 };
 
 TEST_F(HttpClientTest, GetSendsHeadersAndDeliversBodyAndResponseHeaders) {
@@ -478,16 +465,24 @@ TEST_F(HttpClientTest, TimeOutsEndRequestsThatWouldHangForEver) {
 
 TEST_F(HttpClientTest, CompletionsArriveOnlyInDispatchOnTheMainThread) {
   server.Route("/ok", HttpReply{});
-  Outcome out;
-  auto req = Make(server.Url("/ok"), out);
+  // The thread of every call: one made on the I/O thread shows here whenever it happens.
+  std::mutex mutex;
+  std::vector<std::thread::id> calls;
+  auto req = HTTPRequest::Create(server.Url("/ok"), HTTPMethods::Get, [&](HTTPRequest&, HTTPResponse*) {
+    std::lock_guard lock(mutex);
+    calls.push_back(std::this_thread::get_id());
+  });
   req->Send();
   EXPECT_EQ(req->State(), HTTPRequestStates::Queued);
-  ASSERT_TRUE(server.WaitForRequests(1));
-  std::this_thread::sleep_for(100ms);  // the answer is back on the I/O side by now
-  EXPECT_EQ(out.calls, 0);
-  HTTPManager::Dispatch();
-  EXPECT_EQ(out.completions, 1);
-  EXPECT_EQ(out.thread, std::this_thread::get_id());
+  // Dispatch alone, no frames: nothing else on this thread could deliver.
+  const auto until = std::chrono::steady_clock::now() + 15s;
+  while (!req->IsDone() && std::chrono::steady_clock::now() < until) {
+    HTTPManager::Dispatch();
+    std::this_thread::sleep_for(1ms);
+  }
+  ASSERT_TRUE(req->IsDone());
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(calls, std::vector<std::thread::id>{std::this_thread::get_id()});
 }
 
 TEST_F(HttpClientTest, ProxyIsProcessWideAndEnvironmentProxiesAreIgnored) {

@@ -3,45 +3,24 @@
 
 #include <string>
 
-#include "platform/http/http_manager.h"
 #include "platform/http/image_loader.h"
-#include "support/engine_fixture.h"
-#include "support/loopback_http_server.h"
+#include "support/http_fixture.h"
+#include "support/png_files.h"
 
 namespace {
 
 using platform::engine::Color32;
-using platform::engine::Texture2D;
-using platform::http::HTTPManager;
 using platform::http::ImageLoader;
 using testing_support::HttpReply;
-using testing_support::LoopbackHttpServer;
+using testing_support::PngOf;
 
-std::string PngOf(int w, int h, Color32 bottomLeft) {
-  Texture2D texture(w, h);
-  texture.SetPixel(0, 0, bottomLeft);
-  const auto png = texture.EncodeToPNG();
-  return std::string(png.begin(), png.end());
-}
-
-class ImageLoaderTest : public testing_support::EngineTest {
+class ImageLoaderTest : public testing_support::HttpTest<> {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    HTTPManager::ResetForTests();
-    HTTPManager::RegisterFrameService(*player);
-  }
-  void TearDown() override {
-    HTTPManager::ResetForTests();
-    server.Stop();
-    EngineTest::TearDown();
-  }
   std::shared_ptr<ImageLoader> LoadToEnd(const std::string& url) {
     auto load = ImageLoader::Load(url);
     EXPECT_TRUE(testing_support::RunFramesUntil(*player, [&] { return load->IsDone(); })) << url;
     return load;
   }
-  LoopbackHttpServer server;
 };
 
 TEST_F(ImageLoaderTest, LocalFilesAndHttpAnswersBecomeTextures) {
