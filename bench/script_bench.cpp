@@ -29,7 +29,7 @@
 #include "platform/engine/application.h"
 #include "platform/engine/file_io.h"
 #include "platform/engine/player.h"
-#include "platform/script/script_domain.h"
+#include "platform/script/binder.h"
 #include "scripthost/base_behaviour.h"
 #include "scripthost/method_manager.h"
 
@@ -103,7 +103,7 @@ Frame& SharedFrame() {
     )");
     f.player = std::make_unique<platform::engine::Player>();
     f.mm = Load();
-    lua_State* L = f.mm->AppDomain()->L();
+    lua_State* L = platform::script::detail::DomainAccess::L(*f.mm->AppDomain());
     for (int i = 0; i < kHosts; ++i) {
       auto go = platform::engine::GameObject::Create("host" + std::to_string(i));
       auto host = go->AddComponent<BaseBehaviour>().Lock();
@@ -128,7 +128,7 @@ Frame& SharedFrame() {
 
 void BM_BareProtectedCalls(benchmark::State& state) {
   Frame& f = SharedFrame();
-  lua_State* L = f.mm->AppDomain()->L();
+  lua_State* L = platform::script::detail::DomainAccess::L(*f.mm->AppDomain());
   for (auto _ : state) {
     for (int i = 0; i < kHosts; ++i) {
       lua_rawgeti(L, LUA_REGISTRYINDEX, f.fnRefs[i]);

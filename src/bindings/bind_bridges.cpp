@@ -6,6 +6,7 @@
 #include "native/native_plugins.h"
 #include "platform/engine/math_types.h"
 #include "platform/engine/texture.h"
+#include "platform/script/binder.h"
 
 namespace orlimet {
 
@@ -33,17 +34,11 @@ void BindBridges(platform::script::ScriptDomain& d) {
     return Client::NativePlugins::mediaLibrary();
   });
   d.Class<MediaLibrary>("Client.NativePlugin.MediaLibrary")
-      .Method("PickImageFromALBUM",
-              [](MediaLibrary& self, MediaLibrary::PickImageCompletion onCompletion) {
-                self.PickImageFromALBUM(std::move(onCompletion));
-              })
-      .Method("MultiSlectImage",
-              [](MediaLibrary& self, MediaLibrary::PickImagesCompletion onCompletion) {
-                self.MultiSlectImage(std::move(onCompletion));
-              })
-      .Method("SetMutiSelectCount", [](MediaLibrary& self, int maxCount) { self.SetMutiSelectCount(maxCount); })
-      .Method("SetAllowsImageEditing", [](MediaLibrary& self, bool value) { self.SetAllowsImageEditing(value); })
-      .Method("SetPopoverPoint", [](MediaLibrary& self, Vector2 position) { self.SetPopoverPoint(position); });
+      .Method("PickImageFromALBUM", &MediaLibrary::PickImageFromALBUM)
+      .Method("MultiSlectImage", &MediaLibrary::MultiSlectImage)
+      .Method("SetMutiSelectCount", &MediaLibrary::SetMutiSelectCount)
+      .Method("SetAllowsImageEditing", &MediaLibrary::SetAllowsImageEditing)
+      .Method("SetPopoverPoint", &MediaLibrary::SetPopoverPoint);
 }
 
 }  // namespace orlimet

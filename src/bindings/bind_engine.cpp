@@ -14,7 +14,7 @@
 #include "platform/engine/routine.h"
 #include "platform/engine/scene_content.h"
 #include "platform/engine/transform.h"
-#include "platform/script/script_domain.h"
+#include "platform/script/binder.h"
 #include "startup/scene_bundles.h"
 
 namespace orlimet {
@@ -45,14 +45,13 @@ void BindEngine(ScriptDomain& d) {
   d.Class<Object>("Object").StaticFunction("Destroy", &Destroy);
   d.Class<GameObject>("GameObject")
       .Base<Object>()
-      .StaticFunction("Find", [](std::string_view name) { return GameObject::Find(name); })
+      .StaticFunction("Find", &GameObject::Find)
       .StaticFunction("Destroy", &Destroy)
-      .Property(
-          "name", [](const GameObject& g) { return g.name(); }, [](GameObject& g, std::string name) { g.SetName(std::move(name)); })
+      .Property("name", &GameObject::name, &GameObject::SetName)
       .Property("activeSelf", &GameObject::activeSelf)
       .Property("activeInHierarchy", &GameObject::activeInHierarchy)
       .Method("SetActive", &GameObject::SetActive)
-      .Property("transform", [](GameObject& g) { return g.transform(); })
+      .Property("transform", &GameObject::transform)
       .Method("GetComponent", &GetComponentNamed)
       .Method("GetComponents",
               [](const GameObject& g, std::string_view typeName) { return ComponentTypes::Instance().GetComponents(g, typeName); })
@@ -60,9 +59,9 @@ void BindEngine(ScriptDomain& d) {
               [](GameObject& g, std::string_view typeName) { return ComponentTypes::Instance().AddComponent(g, typeName); });
   d.Class<Component>("Component")
       .Base<Object>()
-      .Property("gameObject", [](const Component& c) { return c.gameObject(); })
-      .Property("transform", [](const Component& c) { return c.transform(); })
-      .Property("name", [](const Component& c) { return c.name(); })
+      .Property("gameObject", &Component::gameObject)
+      .Property("transform", &Component::transform)
+      .Property("name", &Component::name)
       .Property("enabled", &Component::enabled, &Component::SetEnabled)
       .Method("GetComponent", [](const Component& c, std::string_view typeName) {
         auto go = c.gameObject().Lock();
@@ -71,7 +70,7 @@ void BindEngine(ScriptDomain& d) {
   d.Class<Transform>("Transform")
       .Base<Object>()
       .Property("gameObject", &Transform::gameObject)
-      .Property("name", [](const Transform& t) { return t.name(); })
+      .Property("name", &Transform::name)
       .Property("parent", &Transform::parent, &Transform::SetParent)
       .Method("SetParent", &Transform::SetParent)
       .Property("childCount", &Transform::childCount)
@@ -79,9 +78,9 @@ void BindEngine(ScriptDomain& d) {
       .Method("Find", &Transform::Find);
   d.Class<platform::engine::RoutineHandle>("Coroutine");
   d.Class<SceneBundles>("SceneContent")
-      .StaticFunction("Load", [](std::string_view bundleName) { return SceneBundles::Load(bundleName); })
-      .StaticFunction("Unload", [](std::string_view bundleName) { return SceneBundles::Unload(bundleName); })
-      .StaticFunction("IsLoaded", [](std::string_view bundleName) { return SceneBundles::IsLoaded(bundleName); });
+      .StaticFunction("Load", &SceneBundles::Load)
+      .StaticFunction("Unload", &SceneBundles::Unload)
+      .StaticFunction("IsLoaded", &SceneBundles::IsLoaded);
 }
 
 }  // namespace orlimet

@@ -16,10 +16,13 @@
 #include "foundation/tools.h"
 #include "foundation/xml_element.h"
 #include "platform/engine/color32.h"
+#include "platform/script/binder.h"
 #include "scripthost/foundation_callbacks.h"
 
 namespace orlimet {
 
+using platform::script::Defaults;
+using platform::script::Pick;
 using platform::script::ScriptDomain;
 using platform::script::TextOf;
 using platform::script::VarArgs;
@@ -64,9 +67,9 @@ void BindStrings(ScriptDomain& d) {
                       })
       .StaticFunction("GetDivideText",
                       [](NullableText cur, NullableText max) { return StringUtils::GetDivideText(OrEmpty(cur), OrEmpty(max)); })
-      .StaticFunction("GetBracketsText", [](int cur, int max) { return StringUtils::GetBracketsText(cur, max); })
+      .StaticFunction("GetBracketsText", Pick<std::string(int, int)>(&StringUtils::GetBracketsText))
       .StaticFunction("IsNumber", [](NullableText s) { return StringUtils::IsNumber(OrEmpty(s)); })
-      .StaticFunction("TransformString", [](std::string_view s) { return StringUtils::TransformString(s); })
+      .StaticFunction("TransformString", &StringUtils::TransformString)
       .StaticFunction("StringToInt", [](NullableText s) { return StringUtils::StringToInt(OrEmpty(s)); })
       .StaticFunction("StringToLong", [](NullableText s) { return StringUtils::StringToLong(OrEmpty(s)); })
       .StaticFunction("StringToFloat", [](NullableText s) { return StringUtils::StringToFloat(OrEmpty(s)); });
@@ -75,13 +78,12 @@ void BindStrings(ScriptDomain& d) {
 void BindPathsAndFiles(ScriptDomain& d) {
   d.Class<PathUtils>("PathUtils")
       .StaticFunction("CombinePath", [](VarArgs<std::string> parts) { return PathUtils::CombinePath(parts.items); })
-      .StaticProperty("TempPath", [] { return PathUtils::TempPath(); })
-      .StaticProperty("StreamingAssetsWWWPath", [] { return PathUtils::StreamingAssetsWWWPath(); })
+      .StaticProperty("TempPath", &PathUtils::TempPath)
+      .StaticProperty("StreamingAssetsWWWPath", &PathUtils::StreamingAssetsWWWPath)
       .StaticFunction("GetFileNameFormURL", [](NullableText url) { return PathUtils::GetFileNameFormURL(OrEmpty(url)); })
       .StaticFunction("GetFileNameFormURL",
                       [](NullableText url, bool suffix) { return PathUtils::GetFileNameFormURL(OrEmpty(url), suffix); })
-      .StaticFunction("DirectoryCreate", [](std::string_view dir) { PathUtils::DirectoryCreate(dir); })
-      .StaticFunction("DirectoryCreate", [](std::string_view dir, bool recursive) { PathUtils::DirectoryCreate(dir, recursive); })
+      .StaticFunction("DirectoryCreate", Pick<void(std::string_view, bool)>(&PathUtils::DirectoryCreate), Defaults(true))
       .StaticFunction("DirectoryDelete",
                       [](NullableText dir) {
                         if (dir) PathUtils::DirectoryDelete(*dir);
@@ -111,7 +113,7 @@ void BindPathsAndFiles(ScriptDomain& d) {
       .ReadOnlyField("tag", &XmlElement::tag)
       .ReadOnlyField("text", &XmlElement::text)
       .ReadOnlyField("children", &XmlElement::children)
-      .Method("Attribute", [](const XmlElement& e, std::string_view name) { return e.Attribute(name); });
+      .Method("Attribute", &XmlElement::Attribute);
 }
 
 void BindTimers(ScriptDomain& d) {
@@ -128,23 +130,15 @@ void BindTimers(ScriptDomain& d) {
       .Method("Destroy", &TimeLine::Destroy);
   d.Class<TimerManager>("TimerManager")
       .StaticFunction("Register",
-                      [](std::int64_t duration, TimeLineAction callback, bool useRealTime) {
-                        return TimerManager::Register(duration, std::move(callback), useRealTime);
-                      })
-      .StaticFunction("RegisterMsec",
-                      [](std::int64_t duration, TimeLineAction callback) {
-                        return TimerManager::RegisterMsec(duration, std::move(callback));
-                      })
-      .StaticFunction("RegisterPermanent",
-                      [](std::int32_t interval, std::function<void()> callback) {
-                        return TimerManager::RegisterPermanent(interval, std::move(callback));
-                      })
+                      Pick<std::shared_ptr<TimeLine>(std::int64_t, TimeLineAction, bool)>(&TimerManager::Register))
+      .StaticFunction("RegisterMsec", &TimerManager::RegisterMsec)
+      .StaticFunction("RegisterPermanent", &TimerManager::RegisterPermanent)
       .StaticFunction("UnRegister",
                       [](std::variant<std::shared_ptr<TimeLine>, std::uint64_t> line) {
                         if (auto* l = std::get_if<std::shared_ptr<TimeLine>>(&line)) TimerManager::UnRegister(*l);
                         else TimerManager::UnRegister(std::get<std::uint64_t>(line));
                       })
-      .StaticFunction("Clear", [] { TimerManager::Clear(); });
+      .StaticFunction("Clear", &TimerManager::Clear);
 }
 
 void BindToolsAndGlobals(ScriptDomain& d) {
@@ -154,13 +148,13 @@ void BindToolsAndGlobals(ScriptDomain& d) {
       .Field("b", &platform::engine::Color32::b)
       .Field("a", &platform::engine::Color32::a);
   d.Class<Tools>("Tools")
-      .StaticFunction("GetPlatformDefines", [] { return Tools::GetPlatformDefines(); })
-      .StaticFunction("IsPhoneNumberValid", [](std::string_view s) { return Tools::IsPhoneNumberValid(s); })
-      .StaticFunction("GetStringMd5", [](std::string_view s) { return Tools::GetStringMd5(s); })
-      .StaticFunction("GetRandom", [](int min, int max) { return Tools::GetRandom(min, max); })
-      .StaticFunction("GetTimeScale", [] { return Tools::GetTimeScale(); })
-      .StaticFunction("HexToColor", [](std::string_view hex) { return Tools::HexToColor(hex); })
-      .StaticFunction("GetGuidUI64", [] { return Tools::GetGuidUI64(); });
+      .StaticFunction("GetPlatformDefines", &Tools::GetPlatformDefines)
+      .StaticFunction("IsPhoneNumberValid", &Tools::IsPhoneNumberValid)
+      .StaticFunction("GetStringMd5", &Tools::GetStringMd5)
+      .StaticFunction("GetRandom", Pick<int(int, int)>(&Tools::GetRandom))
+      .StaticFunction("GetTimeScale", &Tools::GetTimeScale)
+      .StaticFunction("HexToColor", &Tools::HexToColor)
+      .StaticFunction("GetGuidUI64", &Tools::GetGuidUI64);
   d.Class<Global>("Global")
       .Constant("INVALID_SHORT", Global::INVALID_SHORT)
       .Constant("INVALID_USHOT", Global::INVALID_USHOT)
@@ -177,9 +171,9 @@ void BindToolsAndGlobals(ScriptDomain& d) {
       .Constant("strMethod", Global::strMethod)
       .Constant("strHotFixFileSuffix", Global::strHotFixFileSuffix);
   d.Class<ShowLog>("ShowLog")
-      .StaticProperty("Singleton", [] { return SingletonTessel<ShowLog>::Singleton(); })
-      .Property("cachedGameObject", [](ShowLog& self) { return self.cachedGameObject(); })
-      .Property("cachedTransform", [](ShowLog& self) { return self.cachedTransform(); });
+      .StaticProperty("Singleton", &ShowLog::Singleton)
+      .Property("cachedGameObject", &ShowLog::cachedGameObject)
+      .Property("cachedTransform", &ShowLog::cachedTransform);
 }
 
 }  // namespace

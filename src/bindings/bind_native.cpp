@@ -13,6 +13,7 @@
 #include "native/native_plugins.h"
 #include "native/native_web_view.h"
 #include "platform/engine/math_types.h"
+#include "platform/script/binder.h"
 
 namespace orlimet {
 
@@ -21,7 +22,7 @@ namespace {
 using Client::NativePlugin::ChivoxEngine;
 using Client::NativePlugin::ClientFunArgs;
 using Client::NativePlugin::Device;
-using StringAction = std::function<void(const std::string&)>;
+using platform::script::Pick;
 
 // A script table has no order of its own: its entries are written in key order, so the same
 // table always gives the same text.
@@ -40,35 +41,24 @@ void BindWebView(platform::script::ScriptDomain& d) {
   d.Class<IManager>("IManager").Method("UnInit", &IManager::UnInit);
   // The registry lives for the process, longer than any domain.
   d.Class<ManagerCenter>("ManagerCenter")
-      .StaticProperty("Singleton", []() -> ManagerCenter& { return ManagerCenter::Singleton(); })
+      .StaticProperty("Singleton", &ManagerCenter::Singleton)
       .Method("Add", &ManagerCenter::Add);
   d.Class<INativeWebViewAdapter>("INativeWebViewAdapter");
-  using TextPairAction = NativeWebView::TextPairAction;
-  using OptionalText = std::optional<std::string>;
   d.Class<NativeWebView>("NativeWebView")
       .Base<IManager>()
       .Constructor<>()
-      .StaticProperty("Singleton", [] { return NativeWebView::Singleton(); })
+      .StaticProperty("Singleton", &NativeWebView::Singleton)
       .Field("mWebView", &NativeWebView::mWebView)
       .Method("SetAdapter",
               [](std::shared_ptr<NativeWebView> self, std::shared_ptr<INativeWebViewAdapter> webView) {
                 self->SetAdapter(std::move(webView));
                 return self;
               })
-      .Method("Init", [](NativeWebView& self) { self.Init(); })
-      .Method("Init", [](NativeWebView& self, Handle<GameObject> gameObject,
-                         Vector2 size) { self.Init(std::move(gameObject), size); })
-      .Method("Load",
-              [](NativeWebView& self, const std::string& url, TextPairAction complete, TextPairAction error,
-                 bool skipEncoding, OptionalText readAccessURL) {
-                self.Load(url, std::move(complete), std::move(error), skipEncoding, readAccessURL);
-              })
-      .Method("LoadHtml", [](NativeWebView& self, const std::string& html,
-                             OptionalText baseUrl) { self.LoadHtml(html, baseUrl); })
-      .Method("RegisterFunction",
-              [](NativeWebView& self, const std::string& funName, NativeWebView::FunctionAction action) {
-                self.RegisterFunction(funName, std::move(action));
-              })
+      .Method("Init", Pick<void()>(&NativeWebView::Init))
+      .Method("Init", Pick<void(Handle<GameObject>, Vector2)>(&NativeWebView::Init))
+      .Method("Load", &NativeWebView::Load)
+      .Method("LoadHtml", &NativeWebView::LoadHtml)
+      .Method("RegisterFunction", &NativeWebView::RegisterFunction)
       .Method("Hide", &NativeWebView::Hide)
       .Method("Destory", &NativeWebView::Destory)
       .Method("SetUserAgent", &NativeWebView::SetUserAgent)
@@ -83,9 +73,7 @@ void BindWebView(platform::script::ScriptDomain& d) {
 }  // namespace
 
 void BindNative(platform::script::ScriptDomain& d) {
-  d.Class<Client::NativePlugins>("Client.NativePlugins").StaticProperty("device", [] {
-    return Client::NativePlugins::device();
-  });
+  d.Class<Client::NativePlugins>("Client.NativePlugins").StaticProperty("device", &Client::NativePlugins::device);
 
   d.Class<Device>("Client.NativePlugin.Device")
       .Method("GetURLConnection", &Device::GetURLConnection)
@@ -97,17 +85,13 @@ void BindNative(platform::script::ScriptDomain& d) {
                 return self.CallClientFun(funName, ArgsOf(args));
               })
       .Method("QuitApp", &Device::QuitApp)
-      .Method("GetMute", [](Device& self, StringAction action) { self.GetMute(std::move(action)); })
+      .Method("GetMute", &Device::GetMute)
       .Method("GetMicAuth", &Device::GetMicAuth);
 
   d.Class<ChivoxEngine>("Client.NativePlugin.ChivoxEngine")
-      .StaticProperty("Singleton", [] { return ChivoxEngine::SharedSingleton(); })
-      .Method("ChivoxNew", [](ChivoxEngine& self, const std::string& jsonConfig, std::function<void(bool)> complete) {
-        self.ChivoxNew(jsonConfig, std::move(complete));
-      })
-      .Method("ChivoxStart", [](ChivoxEngine& self, const std::string& jsonParam, StringAction callback) {
-        return self.ChivoxStart(jsonParam, std::move(callback));
-      })
+      .StaticProperty("Singleton", &ChivoxEngine::SharedSingleton)
+      .Method("ChivoxNew", &ChivoxEngine::ChivoxNew)
+      .Method("ChivoxStart", &ChivoxEngine::ChivoxStart)
       .Method("ChivoxStop", &ChivoxEngine::ChivoxStop)
       .Method("ChivoxDelete", &ChivoxEngine::ChivoxDelete)
       .Method("IsRecording", &ChivoxEngine::IsRecording)

@@ -7,6 +7,7 @@
 
 #include "bindings/bindings.h"
 #include "platform/http/http_request.h"
+#include "platform/script/binder.h"
 #include "scripthost/net_work_manager.h"
 #include "startup/update_data.h"
 #include "startup/version_upgrade_manager.h"
@@ -16,6 +17,7 @@ namespace orlimet {
 using platform::http::HTTPMethods;
 using platform::http::HTTPRequest;
 using platform::http::HTTPRequestStates;
+using platform::script::Defaults;
 using platform::script::ScriptDomain;
 using platform::script::ScriptFunction;
 using platform::script::ToCallback;
@@ -43,43 +45,26 @@ void BindRequests(ScriptDomain& d) {
                                       {"Patch", HTTPMethods::Patch},
                                       {"Merge", HTTPMethods::Merge},
                                       {"Options", HTTPMethods::Options}});
-  d.Enum<HTTPRequestStates>("HTTPRequestStates", {{"Initial", HTTPRequestStates::Initial},
-                                                  {"Queued", HTTPRequestStates::Queued},
-                                                  {"Processing", HTTPRequestStates::Processing},
-                                                  {"Finished", HTTPRequestStates::Finished},
-                                                  {"Error", HTTPRequestStates::Error},
-                                                  {"Aborted", HTTPRequestStates::Aborted},
-                                                  {"ConnectionTimedOut", HTTPRequestStates::ConnectionTimedOut},
-                                                  {"TimedOut", HTTPRequestStates::TimedOut}});
+  d.Enum<HTTPRequestStates>("HTTPRequestStates", platform::http::kHTTPRequestStateNames);
   d.Class<HTTPRequest>("HTTPRequest")
       .Property("Uri", [](const HTTPRequest& r) { return r.GetUri().AbsoluteUri(); })
-      .Property("MethodType", [](const HTTPRequest& r) { return r.MethodType(); })
-      .Property("State", [](const HTTPRequest& r) { return r.State(); })
-      .Property(
-          "RawData", [](const HTTPRequest& r) { return r.RawData(); },
-          [](HTTPRequest& r, const std::string& bytes) { r.SetRawData(bytes); })
-      .Method("AddHeader", [](HTTPRequest& r, const std::string& name, const std::string& value) { r.AddHeader(name, value); })
-      .Method("SetHeader", [](HTTPRequest& r, const std::string& name, const std::string& value) { r.SetHeader(name, value); })
+      .Property("MethodType", &HTTPRequest::MethodType)
+      .Property("State", &HTTPRequest::State)
+      .Property("RawData", &HTTPRequest::RawData, &HTTPRequest::SetRawData)
+      .Method("AddHeader", &HTTPRequest::AddHeader)
+      .Method("SetHeader", &HTTPRequest::SetHeader)
       .Method("AddField", [](HTTPRequest& r, const std::string& name, const std::string& value) { r.AddField(name, value); })
-      .Method("AddBinaryData", [](HTTPRequest& r, const std::string& field, const std::string& content) {
-        r.AddBinaryData(field, content);
-      })
-      .Method("AddBinaryData", [](HTTPRequest& r, const std::string& field, const std::string& content,
-                                  const std::string& fileName) { r.AddBinaryData(field, content, fileName); })
-      .Method("AddBinaryData", [](HTTPRequest& r, const std::string& field, const std::string& content,
-                                  const std::string& fileName, const std::string& mimeType) {
-        r.AddBinaryData(field, content, fileName, mimeType);
-      })
-      .Method("Send", [](HTTPRequest& r) { return r.Send(); })
-      .Method("Abort", [](HTTPRequest& r) { r.Abort(); });
+      .Method("AddBinaryData", &HTTPRequest::AddBinaryData, Defaults(std::string(), HTTPRequest::kDefaultMimeType))
+      .Method("Send", &HTTPRequest::Send)
+      .Method("Abort", &HTTPRequest::Abort);
 }
 
 void BindFacade(ScriptDomain& d) {
   d.Class<NetWorkManager>("NetWorkManager")
       .StaticFunction("CreateMessage", &CreateMessage)
-      .Method("SetProxy", [](NetWorkManager& n, std::optional<std::string> url) { n.SetProxy(url); })
-      .Method("SetSystemProxy", [](NetWorkManager& n) { n.SetSystemProxy(); })
-      .Method("Clear", [](NetWorkManager& n) { n.Clear(); });
+      .Method("SetProxy", &NetWorkManager::SetProxy)
+      .Method("SetSystemProxy", &NetWorkManager::SetSystemProxy)
+      .Method("Clear", &NetWorkManager::Clear);
 }
 
 void BindVersionCheck(ScriptDomain& d) {
@@ -88,9 +73,9 @@ void BindVersionCheck(ScriptDomain& d) {
       .Field("dec", &UpdateData::dec)
       .Field("setupUrl", &UpdateData::setupUrl);
   d.Class<VersionUpgradeManager>("VersionUpgradeManager")
-      .StaticProperty("Singleton", [] { return VersionUpgradeManager::Singleton(); })
-      .Method("GetUpdate", [](VersionUpgradeManager& m, bool hotfix) { return m.GetUpdate(hotfix); })
-      .Property("HaveNewVersion", [](const VersionUpgradeManager& m) { return m.HaveNewVersion(); });
+      .StaticProperty("Singleton", &VersionUpgradeManager::Singleton)
+      .Method("GetUpdate", &VersionUpgradeManager::GetUpdate)
+      .Property("HaveNewVersion", &VersionUpgradeManager::HaveNewVersion);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "bindings/bindings.h"
 #include "platform/engine/object.h"
 #include "platform/engine/routine.h"
+#include "platform/script/binder.h"
 #include "scripthost/client_message_dis_patcher.h"
 #include "scripthost/comparer_adapters.h"
 #include "scripthost/comparer_hash_set.h"
@@ -16,6 +17,7 @@ namespace orlimet {
 
 using platform::engine::RoutineHandle;
 using platform::script::ScriptCoroutine;
+using platform::script::Pick;
 using platform::script::ScriptDomain;
 using platform::script::ScriptFunction;
 using platform::script::ScriptObject;
@@ -24,13 +26,13 @@ namespace {
 
 void BindMethodManager(ScriptDomain& d) {
   d.Class<MethodManager>("MethodManager")
-      .StaticProperty("Singleton", [] { return MethodManager::Singleton(); })
-      .StaticFunction("GetResPath", [](std::string_view name) { return MethodManager::GetResPath(name); })
-      .Method("GetMethodName", [](MethodManager& m) { return m.GetMethodName(); })
-      .Method("GetNetWrokManager", [](MethodManager& m) { return m.GetNetWrokManager(); })
+      .StaticProperty("Singleton", &MethodManager::Singleton)
+      .StaticFunction("GetResPath", &MethodManager::GetResPath)
+      .Method("GetMethodName", &MethodManager::GetMethodName)
+      .Method("GetNetWrokManager", &MethodManager::GetNetWrokManager)
       .Method("Clear", &MethodManager::Clear)
       .Method("OnExitMethod", &MethodManager::OnExitMethod)
-      .Method("DoCoroutine", [](MethodManager& m, ScriptCoroutine routine) { return m.DoCoroutine(routine); })
+      .Method("DoCoroutine", Pick<RoutineHandle(const ScriptCoroutine&)>(&MethodManager::DoCoroutine))
       .Method("StopCoroutine", [](MethodManager& m, std::variant<ScriptCoroutine, RoutineHandle> routine) {
         if (auto* co = std::get_if<ScriptCoroutine>(&routine)) m.StopCoroutine(*co);
         else m.StopCoroutine(std::get<RoutineHandle>(routine));
@@ -50,24 +52,7 @@ void BindEntryContract(ScriptDomain& d) {
       .Method("FixedUpdate", &HotFixAbsClass::FixedUpdate)
       .StaticFunction("ListenerEvent", &HotFixAbsClass::ListenerEvent);
   using platform::ui::EventTriggerType;
-  d.Enum<EventTriggerType>("EventTriggerType",
-                           {{"PointerEnter", EventTriggerType::PointerEnter},
-                            {"PointerExit", EventTriggerType::PointerExit},
-                            {"PointerDown", EventTriggerType::PointerDown},
-                            {"PointerUp", EventTriggerType::PointerUp},
-                            {"PointerClick", EventTriggerType::PointerClick},
-                            {"Drag", EventTriggerType::Drag},
-                            {"Drop", EventTriggerType::Drop},
-                            {"Scroll", EventTriggerType::Scroll},
-                            {"UpdateSelected", EventTriggerType::UpdateSelected},
-                            {"Select", EventTriggerType::Select},
-                            {"Deselect", EventTriggerType::Deselect},
-                            {"Move", EventTriggerType::Move},
-                            {"InitializePotentialDrag", EventTriggerType::InitializePotentialDrag},
-                            {"BeginDrag", EventTriggerType::BeginDrag},
-                            {"EndDrag", EventTriggerType::EndDrag},
-                            {"Submit", EventTriggerType::Submit},
-                            {"Cancel", EventTriggerType::Cancel}});
+  d.Enum<EventTriggerType>("EventTriggerType", platform::ui::kEventTriggerTypeNames);
   using Data = HotFixedObject::HotFixedData;
   using Value = HotFixedObject::HotFixedValue;
   d.Class<HotFixedObject>("HotFixedObject")
@@ -98,11 +83,8 @@ void BindDispatcher(ScriptDomain& d) {
       .Method("Clear", &ClientCallBackList::Clear)
       .Property("Count", [](const ClientCallBackList& l) { return static_cast<int>(l.Count()); });
   d.Class<ClientMessageDisPatcher>("ClientMessageDisPatcher")
-      .StaticProperty(
-          "Singleton", [] { return ClientMessageDisPatcher::Singleton; },
-          [](platform::engine::Handle<ClientMessageDisPatcher> h) { ClientMessageDisPatcher::Singleton = h; })
-      .Property("ClientCallBackAction",
-                [](ClientMessageDisPatcher& self) -> ClientCallBackList& { return self.ClientCallBackAction(); })
+      .StaticField("Singleton", &ClientMessageDisPatcher::Singleton)
+      .Property("ClientCallBackAction", &ClientMessageDisPatcher::ClientCallBackAction)
       .Method("ClientCallBack", &ClientMessageDisPatcher::ClientCallBack);
 }
 

@@ -14,7 +14,7 @@
 
 #include "bindings/bindings.h"
 #include "platform/engine/math_types.h"
-#include "platform/script/script_domain.h"
+#include "platform/script/binder.h"
 #include "platform/ui/sprite.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_event.h"
@@ -43,6 +43,7 @@ using platform::engine::GameObject;
 using platform::engine::Handle;
 using platform::engine::Vector2;
 using platform::engine::Vector3;
+using platform::script::Pick;
 using platform::script::ScriptDomain;
 using platform::script::ScriptFunction;
 using ClickEvent = UIButtonExtension::ButtonClickedEvent;
@@ -86,7 +87,7 @@ void BindButton(ScriptDomain& d) {
                 if (fn) e.RemoveListener(ListenerOf(fn));
               })
       .Method("RemoveAllListeners", &ClickEvent::RemoveAllListeners)
-      .Method("Invoke", [](ClickEvent& e) { e.Invoke(); });
+      .Method("Invoke", &ClickEvent::Invoke);
   using Button = UIButtonExtension;
   using GameObjectHandle = Button::GameObjectHandle;
   d.Class<Button>("UIButtonExtension")
@@ -104,9 +105,9 @@ void BindButton(ScriptDomain& d) {
       .Property("isEnter", &Button::isEnter)
       .Property("text", &Button::text, &Button::SetText)
       .StaticFunction("CreateUIElementRoot",
-                      [](const std::string& name, Vector2 size) { return Button::CreateUIElementRoot(name, size); })
+                      Pick<GameObjectHandle(const std::string&, Vector2)>(&Button::CreateUIElementRoot))
       .StaticFunction("CreateUIElementRoot",
-                      [](const std::string& name, float w, float h) { return Button::CreateUIElementRoot(name, w, h); })
+                      Pick<GameObjectHandle(const std::string&, float, float)>(&Button::CreateUIElementRoot))
       .StaticFunction("CreateUIObject", &Button::CreateUIObject)
       .StaticFunction("CreateUIText", &Button::CreateUIText)
       .StaticFunction("SetDefaultTextValues", &Button::SetDefaultTextValues)
@@ -187,14 +188,11 @@ void BindDatePicker(ScriptDomain& d) {
 }
 
 void BindImages(ScriptDomain& d) {
-  using SpritePtr = BaseImage::SpritePtr;
-  d.Class<platform::ui::Sprite>("Sprite").Property("texture",
-                                                   [](platform::ui::Sprite& s) { return s.texture(); });
+  d.Class<platform::ui::Sprite>("Sprite").Property("texture", &platform::ui::Sprite::texture);
   d.Class<BaseImage>("BaseImage")
       .Base<Component>()
-      .Property("sprite", &BaseImage::sprite, [](BaseImage& image, SpritePtr sprite) { image.SetSprite(sprite); })
-      .Property("overrideSprite", &BaseImage::overrideSprite,
-                [](BaseImage& image, SpritePtr sprite) { image.SetOverrideSprite(sprite); })
+      .Property("sprite", &BaseImage::sprite, &BaseImage::SetSprite)
+      .Property("overrideSprite", &BaseImage::overrideSprite, &BaseImage::SetOverrideSprite)
       .Property("pixelsPerUnit", &BaseImage::pixelsPerUnit);
   d.Class<CircleImage>("CircleImage")
       .Base<BaseImage>()
@@ -236,8 +234,8 @@ void BindColoredTape(ScriptDomain& d) {
       .Field("OuelineWidth", &Tape::OuelineWidth)
       .Field("OutlineColor", &Tape::OutlineColor)
       .Field("RectSize", &Tape::RectSize)
-      .Method("SetColors", [](Tape& t, const std::vector<Color>& colors) { t.SetColors(colors); })
-      .Method("SetColors", [](Tape& t, float value, Mode mode) { t.SetColors(value, mode); })
+      .Method("SetColors", Pick<void(const std::vector<Color>&)>(&Tape::SetColors))
+      .Method("SetColors", Pick<void(float, Mode)>(&Tape::SetColors))
       // One argument either way: a position (a Vector2) or a stop's index.
       .Method("GetColor",
               [](const Tape& t, std::variant<Vector2, int> at) {

@@ -1,5 +1,7 @@
 #include "scripthost/client_app.h"
 
+#include "platform/script/binder.h"
+
 #include <exception>
 
 #include "foundation/log_utils.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/script/script_domain.h"
+#include "platform/script/binder.h"
 #include "scripthost/cached_script_method.h"
 
 namespace orlimet {

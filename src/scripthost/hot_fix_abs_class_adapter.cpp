@@ -1,5 +1,7 @@
 #include "scripthost/hot_fix_abs_class_adapter.h"
 
+#include "platform/script/binder.h"
+
 namespace orlimet {
 
 using platform::script::ScriptDomain;

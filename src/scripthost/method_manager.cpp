@@ -1,5 +1,7 @@
 #include "scripthost/method_manager.h"
 
+#include "platform/script/binder.h"
+
 #include <filesystem>
 
 #include "build_settings.h"

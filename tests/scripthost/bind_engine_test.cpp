@@ -6,6 +6,7 @@
 #include "foundation/show_log.h"
 #include "native/getui_push_main.h"
 #include "platform/engine/scene_content.h"
+#include "platform/script/binder.h"
 #include "script_host_fixture.h"
 #include "scripthost/base_behaviour.h"
 #include "startup/r_asset_map.h"

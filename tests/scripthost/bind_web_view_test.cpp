@@ -7,6 +7,7 @@
 #include "foundation/manager_center.h"
 #include "native/native_web_view.h"
 #include "platform/engine/object.h"
+#include "platform/script/binder.h"
 #include "script_host_fixture.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include "config/game_config.h"
 #include "foundation/manager_center.h"
 #include "platform/engine/wall_clock.h"
+#include "platform/script/binder.h"
 #include "platform/ui/button.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/sprite.h"

@@ -20,6 +20,7 @@
 #include "platform/http/http_manager.h"
 #include "platform/http/http_request.h"
 #include "platform/json/json.h"
+#include "platform/script/binder.h"
 #include "platform/ui/event_data.h"
 #include "platform/ui/event_trigger.h"
 #include "platform/ui/ui_event.h"

@@ -7,6 +7,7 @@
 
 #include "foundation/timer_manager.h"
 #include "platform/engine/log.h"
+#include "platform/script/binder.h"
 #include "script_host_fixture.h"
 #include "scripthost/base_behaviour.h"
 #include "scripthost/client_app.h"

@@ -33,17 +33,8 @@ std::optional<std::string> FirstHeader(const HeaderList& headers, std::string_vi
 }  // namespace
 
 const char* StateName(HTTPRequestStates state) {
-  switch (state) {
-    case HTTPRequestStates::Initial: return "Initial";
-    case HTTPRequestStates::Queued: return "Queued";
-    case HTTPRequestStates::Processing: return "Processing";
-    case HTTPRequestStates::Finished: return "Finished";
-    case HTTPRequestStates::Error: return "Error";
-    case HTTPRequestStates::Aborted: return "Aborted";
-    case HTTPRequestStates::ConnectionTimedOut: return "ConnectionTimedOut";
-    case HTTPRequestStates::TimedOut: return "TimedOut";
-  }
-  return "Unknown";
+  // The table's names are literals, so their text ends in a NUL.
+  return engine::NameOf(kHTTPRequestStateNames, state, "Unknown").data();
 }
 
 const char* MethodName(HTTPMethods method) {

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/engine/enum_names.h"
 #include "platform/http/uri.h"
 
 namespace platform::http {
@@ -33,7 +34,18 @@ enum class HTTPRequestStates : int {
   TimedOut = 7,     // connected, but the answer did not come in time (total time or low speed)
 };
 
-// "Initial", "Queued", ..., "TimedOut".
+// The states' names, as logs and the script's HTTPRequestStates show them.
+inline constexpr engine::EnumName<HTTPRequestStates> kHTTPRequestStateNames[] = {
+    {"Initial", HTTPRequestStates::Initial},
+    {"Queued", HTTPRequestStates::Queued},
+    {"Processing", HTTPRequestStates::Processing},
+    {"Finished", HTTPRequestStates::Finished},
+    {"Error", HTTPRequestStates::Error},
+    {"Aborted", HTTPRequestStates::Aborted},
+    {"ConnectionTimedOut", HTTPRequestStates::ConnectionTimedOut},
+    {"TimedOut", HTTPRequestStates::TimedOut},
+};
+// The state's name from kHTTPRequestStateNames; "Unknown" for a value outside the enum.
 const char* StateName(HTTPRequestStates state);
 // "GET", "HEAD", ... ("MERGE" is sent as it stands).
 const char* MethodName(HTTPMethods method);
@@ -129,8 +141,9 @@ class HTTPRequest : public std::enable_shared_from_this<HTTPRequest> {
   // Form fields, in the order added. URL-encoded unless a binary part is present or
   // multipart is asked for; contentType labels a text part of a multipart form.
   void AddField(std::string name, std::string value, std::string contentType = {});
+  static constexpr const char* kDefaultMimeType = "application/octet-stream";
   void AddBinaryData(std::string fieldName, std::string content, std::string fileName = {},
-                     std::string mimeType = "application/octet-stream");
+                     std::string mimeType = kDefaultMimeType);
   void SetFormUsage(HTTPFormUsage usage);
 
   void SetUseStreaming(bool on);

@@ -179,20 +179,6 @@ D DelegateManager::Convert(const ScriptFunction& fn) const {
   }
 }
 
-template <class D, class F>
-void DelegateManager::RegisterDelegateConvertor(F&& convert) {
-  if constexpr (!CallbackTraits<D>::isCallback) {
-    throw NotSupportedError(detail::TypeDisplayName(typeid(D)) +
-                            " is not a callback type: a convertor needs a target with a standard shape");
-  } else {
-    using S = typename CallbackTraits<D>::Standard;
-    int slot = detail::TypeSlot<D>();
-    bool had = convertors_.count(slot) > 0;
-    convertors_[slot] = std::make_shared<std::function<D(S)>>(std::forward<F>(convert));
-    if (!had) log_.push_back("Convertor<" + detail::TypeDisplayName(typeid(D)) + ">");
-  }
-}
-
 template <class D>
 D ToCallback(const ScriptFunction& fn) {
   if (!fn) return D{};

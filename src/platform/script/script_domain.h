@@ -25,13 +25,17 @@
 //     d.Class<Foo>("Orlimet.Foo").StaticFunction("Get", &Foo::Get).Method("Run", &Foo::Run);
 //     d.Enum<Color>("Orlimet.Color", {{"Red", Color::Red}, {"Blue", Color::Blue}});
 //   }
-// (see ClassBinder in binder.h for every kind of member).
+// Binding code includes platform/script/binder.h: ClassBinder there has every kind of member,
+// and the bodies of the calls into the script (ScriptMethod::Invoke, ScriptFunction::Call) are
+// there too. Host code that only keeps script values and the domain includes this header, which
+// keeps the interpreter's C API out of sight.
 // Redirections: RegisterRedirection installs a handler in place of a static function of a
 // script-visible class for calls from the script. For one (class, name, parameter count) the
 // first registration wins, redirection or binding: bindings never assign over a registered
 // redirection.
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,10 +44,16 @@
 #include <utility>
 #include <vector>
 
-#include "platform/script/binder.h"
 #include "platform/script/script_limits.h"
+#include "platform/script/script_value.h"
 
 namespace platform::script {
+
+template <class T>
+class ClassBinder;
+namespace detail {
+struct DomainAccess;
+}
 
 // The interpreter's debugger endpoint. The shell uses the interpreter without its debugger:
 // the requests are accepted and do nothing; no port is opened.
@@ -74,13 +84,9 @@ class ScriptDomain : public std::enable_shared_from_this<ScriptDomain> {
   // Runs a text chunk and gives its first result (tests and tools).
   ScriptValue Execute(std::string_view code, std::string_view chunkName = "chunk");
 
+  // The binder of a host class (defined in binder.h, which binding files include).
   template <class T>
-  ClassBinder<T> Class(std::string_view fullName) {
-    void* (*fromEngine)(platform::engine::Object*) = nullptr;
-    if constexpr (kIsEngineObject<T>)
-      fromEngine = [](platform::engine::Object* o) -> void* { return dynamic_cast<T*>(o); };
-    return ClassBinder<T>(L(), detail::BindClass(L(), detail::TypeSlot<T>(), typeid(T), fullName, fromEngine));
-  }
+  ClassBinder<T> Class(std::string_view fullName);
 
   template <class E>
   void Enum(std::string_view fullName, std::initializer_list<std::pair<std::string_view, E>> values) {
@@ -109,7 +115,6 @@ class ScriptDomain : public std::enable_shared_from_this<ScriptDomain> {
       std::function<std::shared_ptr<Adaptor>(const std::shared_ptr<ScriptDomain>&, const ScriptObject&)> factory) {
     static_assert(std::is_base_of_v<Base, Adaptor>, "the adaptor derives from the adapted base");
     static_assert(std::is_base_of_v<CrossBindingAdaptorObject, Adaptor>, "the adaptor tells its script object");
-    detail::ClassFor<Base>(L());
     CrossBindingAdaptor a{detail::TypeSlot<Base>(), &typeid(Base), &typeid(Adaptor),
                           [f = std::move(factory)](const std::shared_ptr<ScriptDomain>& d,
                                                    const ScriptObject& o) -> std::shared_ptr<void> {
@@ -151,17 +156,17 @@ class ScriptDomain : public std::enable_shared_from_this<ScriptDomain> {
   // A global value by dotted path ("SharedLibary.ClientApp"); nil when absent.
   ScriptValue Global(std::string_view dottedPath) const;
 
-  // Internal: the binder's access to the state.
-  lua_State* L() const;
-  DomainCore& core() const { return *core_; }
-
  private:
+  friend struct detail::DomainAccess;
+  // The binder's access to the state.
+  lua_State* L() const;
   template <class E, class Range>
   void EnumFrom(std::string_view fullName, const Range& values) {
     std::vector<std::pair<std::string, long long>> v;
     for (const auto& [name, value] : values) v.emplace_back(std::string(name), static_cast<long long>(value));
-    detail::BindEnum(L(), fullName, v);
+    BindEnum(fullName, v);
   }
+  void BindEnum(std::string_view fullName, const std::vector<std::pair<std::string, long long>>& values);
   ScriptDomain() = default;
   bool AddCrossBindingAdaptor(CrossBindingAdaptor adaptor);
   std::shared_ptr<void> AdaptorFor(const ScriptObject& o, int baseSlot);

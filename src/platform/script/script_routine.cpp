@@ -1,5 +1,7 @@
 #include "platform/script/script_routine.h"
 
+#include "platform/script/binder.h"
+
 namespace platform::script {
 
 namespace {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/engine/enum_names.h"
 #include "platform/engine/object.h"
 #include "platform/ui/event_data.h"
 #include "platform/ui/event_interfaces.h"
@@ -30,6 +31,27 @@ enum class EventTriggerType {
   EndDrag = 14,
   Submit = 15,
   Cancel = 16,
+};
+
+// The event kinds' names, as the script's EventTriggerType shows them.
+inline constexpr engine::EnumName<EventTriggerType> kEventTriggerTypeNames[] = {
+    {"PointerEnter", EventTriggerType::PointerEnter},
+    {"PointerExit", EventTriggerType::PointerExit},
+    {"PointerDown", EventTriggerType::PointerDown},
+    {"PointerUp", EventTriggerType::PointerUp},
+    {"PointerClick", EventTriggerType::PointerClick},
+    {"Drag", EventTriggerType::Drag},
+    {"Drop", EventTriggerType::Drop},
+    {"Scroll", EventTriggerType::Scroll},
+    {"UpdateSelected", EventTriggerType::UpdateSelected},
+    {"Select", EventTriggerType::Select},
+    {"Deselect", EventTriggerType::Deselect},
+    {"Move", EventTriggerType::Move},
+    {"InitializePotentialDrag", EventTriggerType::InitializePotentialDrag},
+    {"BeginDrag", EventTriggerType::BeginDrag},
+    {"EndDrag", EventTriggerType::EndDrag},
+    {"Submit", EventTriggerType::Submit},
+    {"Cancel", EventTriggerType::Cancel},
 };
 
 class EventTrigger : public engine::Component,

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/engine/object.h"
-#include "platform/script/script_domain.h"
+#include "platform/script/binder.h"
 #include "support/engine_fixture.h"
 
 namespace {
@@ -24,6 +24,16 @@ struct Counter {
   int Add(int a, int b) { return value += a + b; }
   int Get() const { return value; }
   void Set(int v) { value = v; }
+  std::string Repeat(const std::string& text, int times, bool loud) const {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += loud ? "!" + text : text;
+    return out + std::to_string(value);
+  }
+  static std::string Pad(std::string_view text, int width, char fill) {
+    std::string out(text);
+    while (static_cast<int>(out.size()) < width) out += fill;
+    return out;
+  }
 };
 int Counter::created = 0;
 
@@ -55,8 +65,10 @@ class BinderTest : public ::testing::Test {
     domain->Class<Counter>("Test.Counter")
         .Constructor<>()
         .Constructor<int>()
-        .Method("Add", static_cast<int (Counter::*)(int)>(&Counter::Add))
-        .Method("Add", static_cast<int (Counter::*)(int, int)>(&Counter::Add))
+        .Method("Add", Pick<int(int)>(&Counter::Add))
+        .Method("Add", Pick<int(int, int)>(&Counter::Add))
+        .Method("Repeat", &Counter::Repeat, Defaults(2, false))
+        .StaticFunction("Pad", &Counter::Pad, Defaults(4, '.'))
         .Property("count", &Counter::Get, &Counter::Set)
         .Field("label", &Counter::label)
         .StaticFunction("Fail", &Fail)
@@ -109,6 +121,28 @@ TEST_F(BinderTest, OverloadsAreChosenByArgumentCount) {
     FAIL() << "no overload takes three";
   } catch (const ScriptError& e) {
     EXPECT_NE(e.message().find("Test.Counter.Add: no overload takes 3 arguments"), std::string::npos) << e.message();
+  }
+}
+
+TEST_F(BinderTest, DefaultArgumentsFillWhatTheScriptLeavesOut) {
+  struct Case {
+    const char* call;
+    const char* expected;
+  } cases[] = {
+      {"Test.Counter.new(1):Repeat('a')", "aa1"},
+      {"Test.Counter.new(1):Repeat('a', 3)", "aaa1"},
+      {"Test.Counter.new(1):Repeat('a', 1, true)", "!a1"},
+      {"Test.Counter.Pad('ab')", "ab.."},
+      {"Test.Counter.Pad('ab', 3)", "ab."},
+      {"Test.Counter.Pad('ab', 3, 45)", "ab-"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Run(std::string("return ") + c.call).AsString(), c.expected) << c.call;
+  // The parameters without a default are still required.
+  try {
+    Run("return Test.Counter.new():Repeat()");
+    FAIL() << "Repeat needs its text";
+  } catch (const ScriptError& e) {
+    EXPECT_NE(e.message().find("Test.Counter.Repeat: no overload takes 0 arguments"), std::string::npos) << e.message();
   }
 }
 

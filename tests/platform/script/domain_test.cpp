@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/dispatch/main_thread_dispatcher.h"
-#include "platform/script/script_domain.h"
+#include "platform/script/binder.h"
 #include "platform/script/script_routine.h"
 #include "support/engine_fixture.h"
 
