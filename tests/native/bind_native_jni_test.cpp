@@ -40,7 +40,8 @@ TEST_F(BindNativeJniTest, SpeechEvaluationRoundTripThroughTheScript) {
     Recording = engine:IsRecording())");
   JavaDoubles::AwaitThreads();
   Frames(1);
-  EXPECT_EQ(Run("return table.concat(Results, '|') .. ' ' .. tostring(Recording)"),
+  // Each answer comes from a Java thread of its own, so they may arrive in either order.
+  EXPECT_EQ(Run("table.sort(Results) return table.concat(Results, '|') .. ' ' .. tostring(Recording)"),
             R"(started true|{"overall":88} true)");
   EXPECT_EQ(Run("local e = Client.NativePlugin.ChivoxEngine.Singleton return e:GetSerialnumber() .. ' ' .. e:GetDeviceID()"),
             "serial_number device_id");
