@@ -85,7 +85,7 @@ bool GameConfig::CheckMainVersion(std::optional<std::string_view> version) const
 }
 
 std::string GameConfig::VersionFilePath() const {
-  return PathUtils::CombinePath(PathUtils::ArchivePath(), mProductCodeName, LocalVersion(), "serverVersion");
+  return PathUtils::CombinePath(PathUtils::ArchivePath(), mProductCodeName, LocalVersion(), kVersionFileName);
 }
 
 std::string GameConfig::Version() {

@@ -57,8 +57,11 @@ class GameConfig : public IManager {
   void UpdateVersion(std::optional<std::string_view> serverVersion);
   void UnInit() override {}
 
+  // The app version file's name in the resource folder.
+  static constexpr const char* kVersionFileName = "serverVersion";
+
  private:
-  // The app version file: archive / productCodeName / V / "serverVersion".
+  // The app version file: archive / productCodeName / V / kVersionFileName.
   std::string VersionFilePath() const;
   // -1 when invalid.
   static std::int64_t GetMainVersion(std::optional<std::string_view> version);

@@ -7,6 +7,7 @@
 #include "build_settings.h"
 #include "config/game_config.h"
 #include "foundation/file_utils.h"
+#include "foundation/global.h"
 #include "foundation/log_utils.h"
 #include "foundation/manager_center.h"
 #include "foundation/path_utils.h"
@@ -104,7 +105,7 @@ std::shared_ptr<NetWorkManager> MethodManager::GetNetWrokManager() const {
 }
 
 void MethodManager::LoadHotFixAssembly(const std::shared_ptr<ScriptDomain>& domain) {
-  const std::string fileName = StringUtils::LinkText({methodName, ".bytes"});
+  const std::string fileName = StringUtils::LinkText({methodName, Global::strHotFixFileSuffix});
   const std::string path = GetResPath(fileName);
   // Downloaded code runs only when the product's signing key vouches for it: the detached
   // signature is resolved like the assembly and checked before anything is decrypted.

@@ -20,6 +20,7 @@
 #include "foundation/manager_center.h"
 #include "foundation/path_utils.h"
 #include "foundation/string_utils.h"
+#include "platform/crypto/hex.h"
 #include "platform/crypto/md5.h"
 #include "platform/dispatch/main_thread_dispatcher.h"
 #include "platform/engine/file_io.h"
@@ -74,11 +75,6 @@ void RemoveStagingFile(const std::string& path) {
   } catch (const std::system_error&) {
     ::close(fd);
   }
-}
-
-std::string Upper(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return s;
 }
 
 // A thread that hands queued items, in order, to one function. Destroying it waits for the
@@ -571,7 +567,7 @@ struct DownloadTask : std::enable_shared_from_this<DownloadTask> {
       Fail();
       return;
     }
-    if (!fileMD5.empty() && result.digestHex != Upper(fileMD5)) {
+    if (!fileMD5.empty() && !platform::crypto::SameHex(result.digestHex, fileMD5)) {
       // A damaged file is never handed on; its staging files are gone, so a retry starts afresh.
       LogUtils::LogError(StringUtils::LinkText({"DownLoad file md5 check failed! ", platform::text::MaskUrl(url)}));
       Fail();
@@ -707,7 +703,7 @@ bool DownLoadManager::PreparePreDownLoad(const std::string& tmpFilePath, const s
     if (!tottle) return false;
     const auto lineEnd = tottle->find('\n');
     const std::string line1 = tottle->substr(0, lineEnd);
-    if (Upper(line1) != Upper(fileMD5)) return false;
+    if (!platform::crypto::SameHex(line1, fileMD5)) return false;
     const std::string line2 = lineEnd == std::string::npos ? std::string() : tottle->substr(lineEnd + 1);
     preInfo.tottleValue = line2.empty() ? 0 : StringUtils::StringToInt(line2);
     auto downloaded = platform::engine::ReadWholeFile(downLoadedPath);

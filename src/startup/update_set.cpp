@@ -13,6 +13,7 @@
 #include "foundation/log_utils.h"
 #include "foundation/path_utils.h"
 #include "foundation/string_utils.h"
+#include "platform/crypto/hex.h"
 #include "platform/crypto/md5.h"
 #include "platform/engine/file_io.h"
 #include "platform/json/json.h"
@@ -39,8 +40,6 @@ struct KeptSet {
   std::vector<std::string> added;
   ORLIMET_JSON_FIELDS(KeptSet, added)
 };
-
-constexpr const char* kVersionFile = "serverVersion";
 
 std::function<void(const std::string&)>& CommitStepHook() {
   static std::function<void(const std::string&)> hook;
@@ -79,7 +78,8 @@ void SyncDisk(const std::string& path) {
 
 std::string AssemblyName() {
   auto methods = MethodManager::Singleton();
-  return StringUtils::LinkText({methods ? methods->GetMethodName() : GameConfig::methodName(), ".bytes"});
+  return StringUtils::LinkText(
+      {methods ? methods->GetMethodName() : GameConfig::methodName(), Global::strHotFixFileSuffix});
 }
 
 bool Lists(const std::vector<ResInfo>& entries, const std::string& name) {
@@ -134,7 +134,7 @@ void RollForward(const Journal& journal, ResourceData* datas) {
     CommitStep("moved " + f.name);
   }
   keeper.Keep(Global::strVersion, false);
-  keeper.Keep(kVersionFile, false);
+  keeper.Keep(GameConfig::kVersionFileName, false);
   ResourceData onDisk;
   if (!datas) {
     onDisk.Load(GameConfig::methodName());
@@ -243,10 +243,7 @@ bool UpdateSet::IsStaged(const ResInfo& entry) {
   if (!PathUtils::IsSafeRelativeName(entry.name)) return false;
   auto bytes = platform::engine::ReadWholeFile(StagedPath(entry.name));
   if (!bytes) return false;
-  const std::string digest = platform::crypto::Md5Hex(*bytes, true);
-  return digest.size() == entry.md5.size() &&
-         std::equal(digest.begin(), digest.end(), entry.md5.begin(),
-                    [](char a, char b) { return a == std::toupper(static_cast<unsigned char>(b)); });
+  return platform::crypto::SameHex(platform::crypto::Md5Hex(*bytes, true), entry.md5);
 }
 
 void UpdateSet::Stage(const ResInfo& entry, std::string_view bytes) {
@@ -267,9 +264,9 @@ std::string UpdateSet::Verify(const std::vector<ResInfo>& entries) {
     if (!MethodManager::SignedByProduct(*bytes, *sig))
       return "the new set's script assembly " + assembly + " is not signed by the product's signing key";
   }
-  if (Lists(entries, "resourceinfo")) {
+  if (Lists(entries, Global::strResourceInfo)) {
     try {
-      auto text = SetFile(entries, "resourceinfo");
+      auto text = SetFile(entries, Global::strResourceInfo);
       if (!text || !platform::json::FromJson<RAssetMapData>(*text)) return "the new set's resourceinfo is no asset map";
     } catch (const std::exception& e) {
       return std::string("the new set's resourceinfo is no asset map: ") + e.what();
@@ -299,7 +296,7 @@ void UpdateSet::Commit(const std::vector<ResInfo>& entries, const std::string& v
   };
   for (const auto& e : entries) absent(e.name);
   absent(Global::strVersion);
-  absent(kVersionFile);
+  absent(GameConfig::kVersionFileName);
   platform::engine::WriteFileAtomically(KeptRecordPath(), platform::json::ToJson(*kept));
 
   Journal journal{version, entries};
@@ -323,13 +320,16 @@ void UpdateSet::SetCommitStepHookForTests(std::function<void(const std::string& 
 bool UpdateSet::RestorePrevious(ResourceData* datas) {
   auto kept = ReadKept(KeptRecordPath());
   // Before the first downloaded set ran the packaged content, which setting aside brings back.
-  if (!kept || std::find(kept->added.begin(), kept->added.end(), kVersionFile) != kept->added.end()) return false;
+  if (!kept ||
+      std::find(kept->added.begin(), kept->added.end(), GameConfig::kVersionFileName) != kept->added.end())
+    return false;
   fs::rename(KeptRecordPath(), RestoringPath());
   SyncDisk(fs::path(RestoringPath()).parent_path().string());  // a start sees the restore begun
   FinishRestore(*kept);
   if (datas) datas->Load(GameConfig::methodName());
   if (auto config = GameConfig::Singleton())
-    config->UpdateVersion(platform::engine::ReadWholeFile(PathUtils::CombinePath(ResourceFolder(), kVersionFile)));
+    config->UpdateVersion(
+        platform::engine::ReadWholeFile(PathUtils::CombinePath(ResourceFolder(), GameConfig::kVersionFileName)));
   return true;
 }
 

@@ -1,7 +1,6 @@
 #include "startup/version_upgrade_manager.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <filesystem>
 #include <unordered_map>
@@ -13,6 +12,7 @@
 #include "foundation/manager_center.h"
 #include "foundation/path_utils.h"
 #include "foundation/string_utils.h"
+#include "platform/crypto/hex.h"
 #include "platform/dispatch/main_thread_dispatcher.h"
 #include "platform/engine/application.h"
 #include "platform/engine/prefs.h"
@@ -27,12 +27,6 @@
 namespace orlimet {
 
 namespace {
-
-bool SameDigest(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-         });
-}
 
 // The text of a member: a string as it stands, a number in decimal digits; nullopt otherwise.
 std::optional<std::string> MemberText(const platform::json::Value& object, const char* key) {
@@ -66,24 +60,6 @@ std::optional<std::string> StoredAccount() {
   auto account = MemberText(*user, "account");
   if (!account || account->empty()) return std::nullopt;
   return account;
-}
-
-// The listed name as URL path segments: bytes that a URL cannot carry as they stand are
-// percent-encoded; the slashes between segments and UTF-8 names stay as they are.
-std::string EncodedPath(std::string_view name) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(name.size());
-  for (unsigned char c : name) {
-    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/' || c >= 0x80) {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
 }
 
 }  // namespace
@@ -181,7 +157,7 @@ ResInfoQueuePtr VersionUpgradeManager::GetNeedUpdate(const std::vector<ResInfo>&
   }
   for (const auto& info : infos) {
     auto it = local.find(info.name);
-    if (it == local.end() || !SameDigest(it->second->md5, info.md5)) queue->push_back(info);
+    if (it == local.end() || !platform::crypto::SameHex(it->second->md5, info.md5)) queue->push_back(info);
   }
   return queue;
 }
@@ -245,7 +221,7 @@ void VersionUpgradeManager::DownLoadResource(const std::shared_ptr<DownLoadManag
   }
   const ResInfo entry = resInfos->front();
   resInfos->pop_front();
-  const std::string url = PathUtils::CombinePath(baseUrl, EncodedPath(entry.name));
+  const std::string url = PathUtils::CombinePath(baseUrl, platform::text::EscapePathSegments(entry.name));
   // A listed name never leads outside the resource folder: such a file counts as failed.
   if (!PathUtils::IsSafeRelativeName(entry.name)) {
     LogUtils::LogError(StringUtils::LinkText({"Resource name refused: ", entry.name}));

@@ -1,5 +1,8 @@
 #include "platform/crypto/hex.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "platform/crypto/digest.h"
 
 namespace platform::crypto {
@@ -30,6 +33,12 @@ std::optional<std::string> HexDecode(std::string_view hex) {
 
 std::string HexEncode(std::string_view bytes, bool upper) {
   return detail::ToHex(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), upper);
+}
+
+bool SameHex(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
 }
 
 }  // namespace platform::crypto

@@ -169,6 +169,21 @@ const std::string& ScriptValue::AsString() const {
   return s_;
 }
 
+namespace {
+
+// The script's own text of the referenced value (its __tostring, if any).
+std::string RefText(DomainCore* core, const detail::Ref& ref) {
+  core->EnsureCallable();
+  CallScope scope(core);
+  lua_State* L = core->L;
+  detail::PushRef(L, ref);
+  std::string s = detail::SafeToString(L, -1);
+  lua_pop(L, 1);
+  return s;
+}
+
+}  // namespace
+
 std::string ScriptValue::ToText() const {
   switch (kind_) {
     case Kind::Nil: return "null";
@@ -186,13 +201,7 @@ std::string ScriptValue::ToText() const {
     }
     return KindName(kind_);
   }
-  core->EnsureCallable();
-  CallScope scope(core);
-  lua_State* L = core->L;
-  detail::PushRef(L, ref_);
-  std::string s = detail::SafeToString(L, -1);
-  lua_pop(L, 1);
-  return s;
+  return RefText(core, ref_);
 }
 
 // ---- classes and objects ----
@@ -318,14 +327,7 @@ std::optional<ScriptMethod> ScriptObject::FindMethod(std::string_view name, int 
 
 std::string ScriptObject::ToText() const {
   if (!ref_) return "null";
-  DomainCore* core = ref_->core();
-  core->EnsureCallable();
-  CallScope scope(core);
-  lua_State* L = core->L;
-  detail::PushRef(L, ref_);
-  std::string s = detail::SafeToString(L, -1);
-  lua_pop(L, 1);
-  return s;
+  return RefText(ref_->core(), ref_);
 }
 
 ScriptValue ScriptObject::Field(std::string_view name) const {

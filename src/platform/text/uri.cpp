@@ -262,6 +262,17 @@ std::string EscapeUriString(std::string_view text) {
   return out;
 }
 
+std::string EscapePathSegments(std::string_view path) {
+  std::string out;
+  out.reserve(path.size());
+  for (const char ch : path) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (IsUnreserved(c) || c == '/' || c >= 0x80) out.push_back(ch);
+    else AppendEscaped(out, c);
+  }
+  return out;
+}
+
 std::string UnescapeDataString(std::string_view text) {
   std::string out;
   out.reserve(text.size());

@@ -39,6 +39,9 @@ std::string UnescapeDataString(std::string_view text);
 // Keeps the unreserved and reserved characters; every other byte (space, "%",
 // non-ASCII, ...) becomes %XX.
 std::string EscapeUriString(std::string_view text);
+// A relative path whose segments are escaped as by EscapeDataString, except that the "/"
+// between them and non-ASCII bytes (UTF-8 names, which ParseAbsoluteUri escapes) stay.
+std::string EscapePathSegments(std::string_view path);
 
 // The form of a URL, or of any text holding URLs (an answer, a message), that may reach a
 // log line or the terminal: in every URL the user information reads "***", and so does the
