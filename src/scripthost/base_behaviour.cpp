@@ -28,10 +28,10 @@ void BaseBehaviour::Init() {
   created->Awake();
 }
 
-void BaseBehaviour::ShutDownScript() {
+void BaseBehaviour::ShutDownScript(bool forwardDestroy) {
   auto hosted = std::move(hotFixClass);
   hotFixClass.reset();
-  if (hosted) hosted->OnDestory();
+  if (hosted && forwardDestroy) hosted->OnDestory();
 }
 
 void BaseBehaviour::Awake() { Init(); }

@@ -20,7 +20,7 @@ class BaseBehaviour : public platform::engine::Component {
   void Init();
   // The script domain is going: forwards OnDestory one last time and lets the hosted object
   // go, so the host forwards nothing more.
-  void ShutDownScript();
+  void ShutDownScript(bool forwardDestroy = true);
 
   void Awake() override;
   void Start() override;

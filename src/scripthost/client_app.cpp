@@ -3,9 +3,11 @@
 #include "platform/script/binder.h"
 
 #include <exception>
+#include <utility>
 
 #include "foundation/log_utils.h"
 #include "foundation/timer_manager.h"
+#include "platform/engine/player.h"
 #include "scripthost/method_manager.h"
 
 namespace orlimet {
@@ -13,29 +15,68 @@ namespace orlimet {
 using platform::script::ScriptValue;
 
 void ClientApp::Awake() {
+  launchReport_ = std::exchange(pendingReport_, {});
   auto manager = MethodManager::Singleton();
   auto domain = manager ? manager->AppDomain() : nullptr;
   if (!domain) {
     LogUtils::LogError("Client App Init Error! method is null!");
+    Report("there is no script domain");
     return;
   }
-  hotFixClass_ = domain->CreateInstance<HotFixAbsClass>(kEntryClassName);
-  if (!hotFixClass_) return;
-  auto data = std::make_shared<HotFixedObject::HotFixedData>();
-  data->o = gameObject();
-  data->compoent = platform::engine::HandleOf(static_cast<platform::engine::Component*>(this));
-  auto record = std::make_shared<HotFixedObject>();
-  record->hotFixedClassName = std::string(kEntryClassName);
-  record->datas = std::vector<std::shared_ptr<HotFixedObject::HotFixedData>>{data};
-  auto entry = hotFixClass_;  // stays alive while the script runs, whatever it destroys
-  entry->Instantiate(record);
-  entry->Awake();
+  try {
+    hotFixClass_ = domain->CreateInstance<HotFixAbsClass>(kEntryClassName);
+    if (!hotFixClass_) {
+      Report("the script declares no entry class " + std::string(kEntryClassName));
+      return;
+    }
+    auto data = std::make_shared<HotFixedObject::HotFixedData>();
+    data->o = gameObject();
+    data->compoent = platform::engine::HandleOf(static_cast<platform::engine::Component*>(this));
+    auto record = std::make_shared<HotFixedObject>();
+    record->hotFixedClassName = std::string(kEntryClassName);
+    record->datas = std::vector<std::shared_ptr<HotFixedObject::HotFixedData>>{data};
+    auto entry = hotFixClass_;  // stays alive while the script runs, whatever it destroys
+    entry->Instantiate(record);
+    entry->Awake();
+  } catch (...) {
+    LaunchFailed(std::current_exception());
+  }
 }
 
 // The engine keeps this component alive for the whole callback, and with it the hosted object:
 // the frame callbacks reach it without taking a reference of their own.
 void ClientApp::Start() {
-  if (auto* entry = hotFixClass_.get()) entry->Start();
+  if (!launchReport_) {
+    if (auto* entry = hotFixClass_.get()) entry->Start();
+    return;
+  }
+  try {
+    if (auto* entry = hotFixClass_.get()) entry->Start();
+  } catch (...) {
+    LaunchFailed(std::current_exception());
+    return;
+  }
+  Report(std::nullopt);
+}
+
+// Logged as the engine's guard would, then told: the report may release the domain and this
+// host with it.
+void ClientApp::LaunchFailed(std::exception_ptr error) {
+  if (!launchReport_) std::rethrow_exception(error);
+  platform::engine::LogCaughtException(error);
+  std::string text;
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    text = e.what();
+  } catch (...) {
+    text = "an error of no known kind";
+  }
+  Report(text);
+}
+
+void ClientApp::Report(const std::optional<std::string>& error) {
+  if (auto report = std::exchange(launchReport_, {})) report(error);
 }
 
 void ClientApp::Update() {
@@ -62,12 +103,13 @@ void ClientApp::OnDestroy() {
   if (auto* entry = hotFixClass_.get()) entry->OnDestory();
 }
 
-void ClientApp::ShutDownScript() {
+void ClientApp::ShutDownScript(bool forwardDestroy) {
   auto entry = std::move(hotFixClass_);
   hotFixClass_.reset();
   _hotFixObj = {};
   _type.reset();
-  if (entry) entry->OnDestory();
+  launchReport_ = {};
+  if (entry && forwardDestroy) entry->OnDestory();
 }
 
 ScriptValue ClientApp::ExecuteHotFixFunction(std::string_view namespaceAndClass, std::string_view functionName,

@@ -2,6 +2,7 @@
 // The process-wide host of the script's entry object "SharedLibary.ClientApp". Its per-frame
 // callback is also the one clock of the timer service.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,9 +25,16 @@ class ClientApp : public SingletonTessel<ClientApp> {
                                                       const std::optional<std::vector<platform::script::ScriptValue>>& objList);
 
   const std::shared_ptr<HotFixAbsClass>& hotFixClass() const { return hotFixClass_; }
-  // The script domain is going: forwards OnDestory one last time and lets the entry object go,
-  // so the host forwards nothing more.
-  void ShutDownScript();
+  // The script domain is going: forwards OnDestory one last time (unless forwardDestroy is
+  // false: a domain whose launch failed runs nothing more) and lets the entry object go, so
+  // the host forwards nothing more.
+  void ShutDownScript(bool forwardDestroy = true);
+
+  // How the entry's launch went, told once to the report armed before the host is made: no
+  // error once the entry's Start has returned, else the text of what failed (making the entry
+  // object, its Awake or its Start). The error is logged as the engine logs any other first.
+  using LaunchReport = std::function<void(const std::optional<std::string>& error)>;
+  static void ReportLaunchTo(LaunchReport report) { pendingReport_ = std::move(report); }
 
   void Awake() override;
   void Start() override;
@@ -35,6 +43,11 @@ class ClientApp : public SingletonTessel<ClientApp> {
   void OnDestroy() override;
 
  private:
+  void LaunchFailed(std::exception_ptr error);
+  void Report(const std::optional<std::string>& error);
+
+  static inline LaunchReport pendingReport_;
+  LaunchReport launchReport_;
   std::shared_ptr<HotFixAbsClass> hotFixClass_;
   platform::script::ScriptObject _hotFixObj;
   std::optional<platform::script::ScriptClass> _type;

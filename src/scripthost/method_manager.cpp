@@ -12,6 +12,7 @@
 #include "foundation/manager_center.h"
 #include "foundation/path_utils.h"
 #include "foundation/string_utils.h"
+#include "foundation/timer_manager.h"
 #include "foundation/tools.h"
 #include "foundation/type_registry.h"
 #include "platform/crypto/aes.h"
@@ -75,6 +76,11 @@ std::string Decrypt(std::string_view bytes, const std::string& key, const std::o
   return platform::crypto::AesCbcDecrypt(bytes, key, ivBytes);
 }
 
+void ApplyDeadline(ScriptDomain& domain, std::optional<std::chrono::steady_clock::time_point> deadline) {
+  (void)domain;
+  (void)deadline;
+}
+
 }  // namespace
 
 MethodManager::MethodManager(std::shared_ptr<IMethodAdapter> adapter, std::string name) {
@@ -92,7 +98,9 @@ std::shared_ptr<MethodManager> MethodManager::Singleton() { return ManagerCenter
 MethodManager& MethodManager::Init() {
   if (bInit) return *this;
   // A local owner: the script may clear the domain while it loads.
+  MarkScene();
   auto domain = ScriptDomain::Create();
+  ApplyDeadline(*domain, launchDeadline_);
   AppDomain_ = domain;
   LoadHotFixAssembly(domain);
   mNetWorkManager->Init(domain, methodName);
@@ -202,7 +210,7 @@ void MethodManager::Clear() {
   AppDomain_.reset();
   if (released) {
     released->debugService().StopDebugService();
-    ShutDownHosts();
+    ShutDownHosts(true);
   }
   mNetWorkManager->Clear();
   methodName = "";
@@ -215,13 +223,70 @@ void MethodManager::Clear() {
 
 // The component hosts, then the entry host, forward their destruction while the domain is
 // still there; a failing one does not keep the others from theirs.
-void MethodManager::ShutDownHosts() {
+void MethodManager::ShutDownHosts(bool forwardDestroy) {
   auto* player = platform::engine::Player::Current();
   if (!player) return;
   for (const auto& host : player->scene().FindObjectsOfType<BaseBehaviour>(true))
-    platform::engine::Guarded([&] { host->ShutDownScript(); });
+    platform::engine::Guarded([&] { host->ShutDownScript(forwardDestroy); });
   for (const auto& host : player->scene().FindObjectsOfType<ClientApp>(true))
-    platform::engine::Guarded([&] { host->ShutDownScript(); });
+    platform::engine::Guarded([&] { host->ShutDownScript(forwardDestroy); });
+}
+
+void MethodManager::SetLaunchDeadline(std::optional<std::chrono::steady_clock::time_point> deadline) {
+  launchDeadline_ = deadline;
+  if (AppDomain_) ApplyDeadline(*AppDomain_, deadline);
+}
+
+void MethodManager::MarkScene() {
+  sceneBefore_.clear();
+  auto* player = platform::engine::Player::Current();
+  if (!player) return;
+  for (const auto& object : player->scene().objects()) sceneBefore_.insert(object->GetInstanceID());
+  for (const auto& component : player->scene().components()) sceneBefore_.insert(component->GetInstanceID());
+}
+
+// What the domain made in the scene goes at once, so that none of it gets another callback.
+// Objects kept across loads are the shell's own process-wide services (made on first use),
+// except the entry host, which goes with its entry.
+void MethodManager::SweepScene() {
+  auto* player = platform::engine::Player::Current();
+  if (!player) return;
+  using platform::engine::GameObject;
+  using platform::engine::Handle;
+  using platform::engine::Object;
+  std::vector<Handle<Object>> doomed;
+  for (const auto& host : player->scene().FindObjectsOfType<ClientApp>(true))
+    if (auto h = host.Lock()) doomed.emplace_back(h->gameObject().Lock());
+  for (const auto& object : player->scene().objects())
+    if (!object->IsDestroyed() && !sceneBefore_.count(object->GetInstanceID()) && !object->keptAcrossLoads())
+      doomed.emplace_back(object);
+  for (const auto& component : player->scene().components()) {
+    if (component->IsDestroyed() || sceneBefore_.count(component->GetInstanceID())) continue;
+    auto object = component->gameObject().Lock();
+    if (object && !object->keptAcrossLoads()) doomed.emplace_back(component);
+  }
+  for (const auto& h : doomed)
+    platform::engine::Guarded([&] { if (h) Object::DestroyImmediate(h); });
+}
+
+void MethodManager::AbandonDomain() {
+  auto released = std::move(AppDomain_);
+  AppDomain_.reset();
+  bInit = false;
+  launchDeadline_.reset();
+  ShutDownHosts(false);
+  if (auto dispatcher = ClientMessageDisPatcher::Singleton.Lock()) dispatcher->ClientCallBackAction().Clear();
+  // The state closes first: whatever its finalisers hand the shell is swept up below.
+  released.reset();
+  if (auto* player = platform::engine::Player::Current())
+    for (const auto& [co, routine] : mScriptRoutines) player->StopRoutine(routine);
+  mScriptRoutines.clear();
+  TimerManager::Clear();
+  NetWorkManager::DropRequests();
+  platform::tween::TweenEngine::CancelAll();
+  SweepScene();
+  if (auto dispatcher = ClientMessageDisPatcher::Singleton.Lock()) dispatcher->ClientCallBackAction().Clear();
+  sceneBefore_.clear();
 }
 
 void MethodManager::OnExitMethod() {

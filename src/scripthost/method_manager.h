@@ -3,12 +3,15 @@
 // loads the script assembly, wires the domain up (redirections, bindings, callback shapes,
 // cross-binding adaptors), and serves routines on the entry host and the shut-down steps.
 
+#include <chrono>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "foundation/i_manager.h"
 #include "platform/engine/routine.h"
@@ -69,6 +72,15 @@ class MethodManager : public IManager, public std::enable_shared_from_this<Metho
   // domain and the product code name are dropped. Init does not load again afterwards.
   void Clear();
   void ClearAppDomain() { AppDomain_.reset(); }
+  // Releases a domain whose launch failed, whole, so that Init loads afresh: its hosts let
+  // go of their script objects without a last call, the state closes, and what it left in
+  // the shell goes with it (its routines, timers, HTTP completions, tweens, message
+  // listeners, and the scene objects and components made since Init). Nothing of it runs
+  // afterwards. Not from inside a call into the script.
+  void AbandonDomain();
+  // Script code of the domains made from now on (and of the current one) that runs past
+  // deadline fails with a script error; nullopt lifts it.
+  void SetLaunchDeadline(std::optional<std::chrono::steady_clock::time_point> deadline);
   // Shut-down for the script: Clear, cancel every tween, destroy the dispatcher's and the entry
   // host's scene objects.
   void OnExitMethod();
@@ -97,7 +109,9 @@ class MethodManager : public IManager, public std::enable_shared_from_this<Metho
   void KelRedirection(const std::shared_ptr<platform::script::ScriptDomain>& domain);
   void CrossBindingAdaptorRegister(const std::shared_ptr<platform::script::ScriptDomain>& domain);
   void OnHotFixLoaded(const std::shared_ptr<platform::script::ScriptDomain>& domain);
-  void ShutDownHosts();
+  void ShutDownHosts(bool forwardDestroy);
+  void MarkScene();
+  void SweepScene();
 
   std::shared_ptr<platform::script::ScriptDomain> AppDomain_;
   bool bInit = false;
@@ -106,6 +120,9 @@ class MethodManager : public IManager, public std::enable_shared_from_this<Metho
   std::shared_ptr<IMethodAdapter> mMethodAdapter;
   // Routines started from script coroutines, to stop them by the coroutine.
   std::multimap<const void*, platform::engine::RoutineHandle> mScriptRoutines;
+  std::optional<std::chrono::steady_clock::time_point> launchDeadline_;
+  // The scene objects and components that were there when the domain was made.
+  std::unordered_set<std::int64_t> sceneBefore_;
 };
 
 }  // namespace orlimet

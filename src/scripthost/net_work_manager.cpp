@@ -60,14 +60,31 @@ void Complete(HTTPRequest& req, HTTPResponse* res, const NetWorkManager::Success
   }
 }
 
+// The requests built so far whose completion may still come, and the switch their
+// completions look at: DropRequests turns it off for them and starts a fresh one.
+struct Issued {
+  std::shared_ptr<bool> live = std::make_shared<bool>(true);
+  std::vector<std::weak_ptr<HTTPRequest>> requests;
+};
+
+Issued& IssuedRequests() {
+  static Issued issued;
+  return issued;
+}
+
 std::shared_ptr<HTTPRequest> Build(NetWorkManager::HTTPMethods method, const std::string& url,
                                    NetWorkManager::SuccessAction callback,
                                    std::function<void(const std::string&)> failure) {
+  auto& issued = IssuedRequests();
   auto req = HTTPRequest::Create(url, method,
-                                 [callback = std::move(callback), failure = std::move(failure)](
-                                     HTTPRequest& r, HTTPResponse* res) { Complete(r, res, callback, failure); });
+                                 [callback = std::move(callback), failure = std::move(failure), live = issued.live](
+                                     HTTPRequest& r, HTTPResponse* res) {
+                                   if (*live) Complete(r, res, callback, failure);
+                                 });
   req->SetKeepAlive(false);
   req->SetDisableCache(true);
+  std::erase_if(issued.requests, [](const std::weak_ptr<HTTPRequest>& r) { return r.expired(); });
+  issued.requests.push_back(req);
   return req;
 }
 
@@ -90,6 +107,16 @@ void NetWorkManager::SetProxy(const std::optional<std::string>& url) {
 }
 
 void NetWorkManager::Clear() { SetProxy(std::string()); }
+
+void NetWorkManager::DropRequests() {
+  auto& issued = IssuedRequests();
+  *issued.live = false;
+  issued.live = std::make_shared<bool>(true);
+  auto requests = std::move(issued.requests);
+  issued.requests.clear();
+  for (const auto& weak : requests)
+    if (auto req = weak.lock()) req->Abort();
+}
 
 void NetWorkManager::SetSystemProxy() {
   std::string url;

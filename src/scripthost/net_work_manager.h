@@ -40,6 +40,9 @@ class NetWorkManager {
   // applies to the requests sent from now on.
   void SetProxy(const std::optional<std::string>& url);
   void Clear();
+  // Aborts every request built by CreateMessage that has not completed, and silences them:
+  // none of their callbacks runs. For the requests of a script domain that is going whole.
+  static void DropRequests();
   // The device's proxy, or none when the device has none.
   void SetSystemProxy();
 

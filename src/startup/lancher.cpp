@@ -1,5 +1,10 @@
 #include "startup/lancher.h"
 
+#include <chrono>
+#include <exception>
+#include <optional>
+
+#include "config/game_config.h"
 #include "foundation/global.h"
 #include "foundation/log_utils.h"
 #include "foundation/manager_center.h"
@@ -12,6 +17,7 @@
 #include "scripthost/client_app.h"
 #include "scripthost/method_manager.h"
 #include "startup/down_load_manager.h"
+#include "startup/launch_record.h"
 #include "startup/r_asset_map.h"
 #include "startup/update_limits.h"
 #include "startup/update_set.h"
@@ -188,6 +194,121 @@ void Lancher::ReTry() {
   mUpdateStatus = UpdateStatus::Notyet;
 }
 
+namespace {
+
+// One launch of the content: from the hand-over until its entry has started, falling back to
+// the set that started before (or the packaged content) when it fails. It outlives the
+// launcher: the script may load another scene before its entry's Start.
+class Launch : public std::enable_shared_from_this<Launch> {
+ public:
+  explicit Launch(std::shared_ptr<MethodManager> methods) : methods_(std::move(methods)) {}
+
+  void Run() {
+    // Each failure moves one set back (to the set before, then to the packaged content):
+    // the bound only stops a fallback that did not change what is loaded.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      failure_.reset();
+      loadError_ = nullptr;
+      if (HandOver()) return;
+      if (!FallBack()) {
+        if (loadError_) std::rethrow_exception(loadError_);
+        return;
+      }
+    }
+  }
+
+ private:
+  // False when the content failed before its entry's Awake returned.
+  bool HandOver() {
+    // A set that has not started yet is on trial: recorded first, so that a start after a
+    // crash, a kill or a hang rolls it back, and bounded in time.
+    tried_ = UpdateSet::HasPrevious() || restored_ || LaunchRecord::RolledBackAtStart();
+    if (tried_) {
+      try {
+        auto config = GameConfig::Singleton();
+        LaunchRecord::Write(config ? config->Version() : std::string());
+      } catch (const std::exception& e) {
+        LogUtils::LogException(e);
+      }
+      methods_->SetLaunchDeadline(std::chrono::steady_clock::now() + UpdateLimits::Current().launchDeadline);
+    }
+    try {
+      RAssetMapLoader::Deserialize(MethodManager::GetResPath("resourceinfo"));
+      methods_->Init();
+    } catch (const std::exception& e) {
+      failure_ = e.what();
+      loadError_ = std::current_exception();
+      return false;
+    }
+    inAwake_ = true;
+    ClientApp::ReportLaunchTo([self = shared_from_this()](const std::optional<std::string>& error) {
+      self->OnEntryReport(error);
+    });
+    SingletonTessel<ClientApp>::Singleton();
+    inAwake_ = false;
+    ClientApp::ReportLaunchTo(nullptr);  // no host was made to take it
+    return !failure_;
+  }
+
+  void OnEntryReport(const std::optional<std::string>& error) {
+    if (inAwake_) {
+      failure_ = error;  // handled once the host is made
+      return;
+    }
+    if (!error) {
+      Confirm();
+      return;
+    }
+    failure_ = error;
+    if (FallBack()) Run();
+  }
+
+  // The set has started: it is the one to fall back to from now on.
+  void Confirm() {
+    methods_->SetLaunchDeadline(std::nullopt);
+    try {
+      if (tried_) LaunchRecord::Remove();  // first: without it the kept set is tried again
+      UpdateSet::DropPrevious();
+    } catch (const std::exception& e) {
+      LogUtils::LogException(e);
+    }
+  }
+
+  // The content failed to start: nothing of it stays, and the set that started before it is
+  // put back, else the packaged content. False when there is nothing to fall back to.
+  bool FallBack() {
+    const std::string why = failure_.value_or("");
+    try {
+      if (tried_) LaunchRecord::Remove();  // first: a stop during the roll-back tries the set again
+    } catch (const std::exception& e) {
+      LogUtils::LogException(e);
+    }
+    methods_->AbandonDomain();
+    auto manager = VersionUpgradeManager::Singleton();
+    // A restore that fails midway leaves its record, and the next start finishes it.
+    if (UpdateSet::RestorePrevious(manager ? &manager->datas() : nullptr)) {
+      LogUtils::LogError(StringUtils::LinkText(
+          {"The downloaded content failed to start, starting the content that started before: ", why}));
+      restored_ = true;
+      return true;
+    }
+    if (!UpdateSet::SetAsideFailedContent()) return false;
+    LogUtils::LogError(
+        StringUtils::LinkText({"The downloaded content failed to start, starting the packaged content: ", why}));
+    restored_ = false;
+    return true;
+  }
+
+  std::shared_ptr<MethodManager> methods_;
+  std::optional<std::string> failure_;
+  std::exception_ptr loadError_;
+  bool tried_ = false;
+  bool restored_ = false;
+  bool inAwake_ = false;
+};
+
+}  // namespace
+
 void Lancher::OnUpdateSuccessed() {
   mUpdateStatus = UpdateStatus::Updated;
   if (handedOver_) return;
@@ -200,36 +321,7 @@ void Lancher::OnUpdateSuccessed() {
   } catch (const std::exception& e) {
     LogUtils::LogException(e);
   }
-  auto handOver = [&methodManager] {
-    RAssetMapLoader::Deserialize(MethodManager::GetResPath("resourceinfo"));
-    methodManager->Init();
-  };
-  try {
-    handOver();
-  } catch (const std::exception& e) {
-    // The downloaded content does not start: the set that started before it does, else the
-    // packaged content.
-    bool started = false;
-    auto manager = VersionUpgradeManager::Singleton();
-    if (UpdateSet::RestorePrevious(manager ? &manager->datas() : nullptr)) {
-      LogUtils::LogError(StringUtils::LinkText(
-          {"The downloaded content failed to start, starting the content that started before: ", e.what()}));
-      try {
-        handOver();
-        started = true;
-      } catch (const std::exception& again) {
-        LogUtils::LogException(again);
-      }
-    }
-    if (!started) {
-      if (!UpdateSet::SetAsideFailedContent()) throw;
-      LogUtils::LogError(StringUtils::LinkText(
-          {"The downloaded content failed to start, starting the packaged content: ", e.what()}));
-      handOver();
-    }
-  }
-  UpdateSet::DropPrevious();
-  SingletonTessel<ClientApp>::Singleton();
+  std::make_shared<Launch>(methodManager)->Run();
 }
 
 }  // namespace orlimet

@@ -9,6 +9,8 @@
 
 namespace orlimet {
 
+inline constexpr std::chrono::milliseconds kLaunchDeadline{30000};
+
 struct UpdateLimits {
   std::chrono::milliseconds checkConnectTimeout{5000};
   std::chrono::milliseconds checkTimeout{10000};
@@ -23,6 +25,10 @@ struct UpdateLimits {
   std::chrono::milliseconds fileLowSpeedTime{20000};
 
   std::int64_t assetMapMaxBytes = 64ll << 20;
+
+  // The hand-over of a set that has not started yet (its chunk, its entry's Awake and Start)
+  // ends by then; script code still running fails it, and the set before it starts instead.
+  std::chrono::milliseconds launchDeadline{kLaunchDeadline};
 
   // The bounds in force; tests shorten them.
   static UpdateLimits& Current() {

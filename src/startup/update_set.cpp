@@ -339,6 +339,8 @@ void UpdateSet::DropPrevious() {
   fs::remove_all(KeptFolder(), ec);
 }
 
+bool UpdateSet::HasPrevious() { return ReadKept(KeptRecordPath()).has_value(); }
+
 bool UpdateSet::SetAsideFailedContent() {
   const std::string folder = ResourceFolder();
   std::error_code ec;

@@ -62,6 +62,8 @@ class UpdateSet {
   static bool RestorePrevious(ResourceData* datas);
   // After the content of the resource folder started: it is now the set to fall back to.
   static void DropPrevious();
+  // A set is kept to fall back to: the content of the resource folder has not started yet.
+  static bool HasPrevious();
   // After the content of the resource folder failed to start: sets the folder aside so that
   // the packaged content runs. False when the folder holds no script assembly of its own,
   // so the failure was not the downloaded content's.

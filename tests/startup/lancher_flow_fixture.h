@@ -89,6 +89,12 @@ class LancherFlowTest : public startup_test::ShellTest {
   }
   bool RunUntil(const std::function<bool()>& done) { return RunFramesUntil(*player, done); }
   bool HandedOver() const { return lancher && lancher->status() == Lancher::UpdateStatus::Updated; }
+  // Handed over, and one frame more: the entry's Start has run, which confirms its launch.
+  bool RunUntilStarted() {
+    if (!RunUntil([&] { return HandedOver(); })) return false;
+    player->RunFrame(0.25);
+    return true;
+  }
   std::string EntrySource() const {
     auto m = MethodManager::Singleton();
     if (!m || !m->AppDomain()) return "";

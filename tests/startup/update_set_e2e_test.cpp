@@ -71,7 +71,7 @@ class UpdateSetTest : public LancherFlowTest {
       EXPECT_TRUE(RunUntil([&] { return HandedOver() || Shown<HotfixUpdatePanel>(); }));
       if (!HandedOver()) Press(Panel<HotfixUpdatePanel>()->mConfirm);
     }
-    EXPECT_TRUE(RunUntil([&] { return HandedOver(); }));
+    EXPECT_TRUE(RunUntilStarted());
     const std::string set = EntrySource();
     const std::string home = RAssetMap::Singleton()->GetBundelName("home");
     auto read = [&](const std::string& name) {
@@ -254,7 +254,7 @@ TEST_F(UpdateSetTest, ChildRunsTheUpdate) {
   Start();
   ASSERT_TRUE(RunUntil([&] { return HandedOver() || Shown<HotfixUpdatePanel>(); }));
   if (!HandedOver()) Press(Panel<HotfixUpdatePanel>()->mConfirm);
-  ASSERT_TRUE(RunUntil([&] { return HandedOver(); }));
+  ASSERT_TRUE(RunUntilStarted());
   std::_Exit(0);
 }
 
