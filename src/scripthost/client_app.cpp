@@ -46,6 +46,8 @@ void ClientApp::Awake() {
 // The engine keeps this component alive for the whole callback, and with it the hosted object:
 // the frame callbacks reach it without taking a reference of their own.
 void ClientApp::Start() {
+  // A host made before the report was armed (by the script's own top-level code) tells it.
+  if (!launchReport_) launchReport_ = std::exchange(pendingReport_, {});
   if (!launchReport_) {
     if (auto* entry = hotFixClass_.get()) entry->Start();
     return;

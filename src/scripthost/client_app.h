@@ -30,9 +30,10 @@ class ClientApp : public SingletonTessel<ClientApp> {
   // the host forwards nothing more.
   void ShutDownScript(bool forwardDestroy = true);
 
-  // How the entry's launch went, told once to the report armed before the host is made: no
-  // error once the entry's Start has returned, else the text of what failed (making the entry
-  // object, its Awake or its Start). The error is logged as the engine logs any other first.
+  // How the entry's launch went, told once to the report armed before the host is made (or
+  // before its Start, for a host made earlier): no error once the entry's Start has returned,
+  // else the text of what failed (making the entry object, its Awake or its Start). The error
+  // is logged as the engine logs any other first. Null disarms it.
   using LaunchReport = std::function<void(const std::optional<std::string>& error)>;
   static void ReportLaunchTo(LaunchReport report) { pendingReport_ = std::move(report); }
 

@@ -76,11 +76,6 @@ std::string Decrypt(std::string_view bytes, const std::string& key, const std::o
   return platform::crypto::AesCbcDecrypt(bytes, key, ivBytes);
 }
 
-void ApplyDeadline(ScriptDomain& domain, std::optional<std::chrono::steady_clock::time_point> deadline) {
-  (void)domain;
-  (void)deadline;
-}
-
 }  // namespace
 
 MethodManager::MethodManager(std::shared_ptr<IMethodAdapter> adapter, std::string name) {
@@ -100,7 +95,7 @@ MethodManager& MethodManager::Init() {
   // A local owner: the script may clear the domain while it loads.
   MarkScene();
   auto domain = ScriptDomain::Create();
-  ApplyDeadline(*domain, launchDeadline_);
+  domain->SetDeadline(launchDeadline_);
   AppDomain_ = domain;
   LoadHotFixAssembly(domain);
   mNetWorkManager->Init(domain, methodName);
@@ -234,7 +229,7 @@ void MethodManager::ShutDownHosts(bool forwardDestroy) {
 
 void MethodManager::SetLaunchDeadline(std::optional<std::chrono::steady_clock::time_point> deadline) {
   launchDeadline_ = deadline;
-  if (AppDomain_) ApplyDeadline(*AppDomain_, deadline);
+  if (AppDomain_) AppDomain_->SetDeadline(deadline);
 }
 
 void MethodManager::MarkScene() {

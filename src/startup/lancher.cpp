@@ -246,7 +246,6 @@ class Launch : public std::enable_shared_from_this<Launch> {
     });
     SingletonTessel<ClientApp>::Singleton();
     inAwake_ = false;
-    ClientApp::ReportLaunchTo(nullptr);  // no host was made to take it
     return !failure_;
   }
 
@@ -283,6 +282,7 @@ class Launch : public std::enable_shared_from_this<Launch> {
     } catch (const std::exception& e) {
       LogUtils::LogException(e);
     }
+    ClientApp::ReportLaunchTo(nullptr);
     methods_->AbandonDomain();
     auto manager = VersionUpgradeManager::Singleton();
     // A restore that fails midway leaves its record, and the next start finishes it.
