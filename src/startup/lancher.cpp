@@ -273,29 +273,32 @@ class Launch : public std::enable_shared_from_this<Launch> {
     }
   }
 
-  // The content failed to start: nothing of it stays, and the set that started before it is
-  // put back, else the packaged content. False when there is nothing to fall back to.
+  // The content failed to start: the set that started before it is put back, else the
+  // packaged content, and nothing of the failed one stays. False when there is nothing to
+  // fall back to: the content then runs on as far as it can, as any failing script does.
   bool FallBack() {
     const std::string why = failure_.value_or("");
+    ClientApp::ReportLaunchTo(nullptr);
+    methods_->SetLaunchDeadline(std::nullopt);
     try {
       if (tried_) LaunchRecord::Remove();  // first: a stop during the roll-back tries the set again
     } catch (const std::exception& e) {
       LogUtils::LogException(e);
     }
-    ClientApp::ReportLaunchTo(nullptr);
-    methods_->AbandonDomain();
     auto manager = VersionUpgradeManager::Singleton();
     // A restore that fails midway leaves its record, and the next start finishes it.
     if (UpdateSet::RestorePrevious(manager ? &manager->datas() : nullptr)) {
       LogUtils::LogError(StringUtils::LinkText(
           {"The downloaded content failed to start, starting the content that started before: ", why}));
       restored_ = true;
-      return true;
+    } else if (UpdateSet::SetAsideFailedContent()) {
+      LogUtils::LogError(
+          StringUtils::LinkText({"The downloaded content failed to start, starting the packaged content: ", why}));
+      restored_ = false;
+    } else {
+      return false;
     }
-    if (!UpdateSet::SetAsideFailedContent()) return false;
-    LogUtils::LogError(
-        StringUtils::LinkText({"The downloaded content failed to start, starting the packaged content: ", why}));
-    restored_ = false;
+    methods_->AbandonDomain();
     return true;
   }
 
