@@ -222,7 +222,8 @@ class Launch : public std::enable_shared_from_this<Launch> {
   bool HandOver() {
     // A set that has not started yet is on trial: recorded first, so that a start after a
     // crash, a kill or a hang rolls it back, and bounded in time.
-    tried_ = UpdateSet::HasPrevious() || restored_ || LaunchRecord::RolledBackAtStart();
+    tried_ = UpdateSet::HasPrevious() || restored_ || (first_ && LaunchRecord::RolledBackAtStart());
+    first_ = false;
     if (tried_) {
       try {
         auto config = GameConfig::Singleton();
@@ -250,6 +251,7 @@ class Launch : public std::enable_shared_from_this<Launch> {
   }
 
   void OnEntryReport(const std::optional<std::string>& error) {
+    if (methods_ != MethodManager::Singleton()) return;  // a launch of a shell that is gone
     if (inAwake_) {
       failure_ = error;  // handled once the host is made
       return;
@@ -306,7 +308,8 @@ class Launch : public std::enable_shared_from_this<Launch> {
   std::optional<std::string> failure_;
   std::exception_ptr loadError_;
   bool tried_ = false;
-  bool restored_ = false;
+  bool restored_ = false;  // by this launch
+  bool first_ = true;
   bool inAwake_ = false;
 };
 
