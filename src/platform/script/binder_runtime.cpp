@@ -267,6 +267,9 @@ void KeepCurrentError(const std::string& prefix) {
 // no C++ frame with a destructor is crossed.
 template <int (*Impl)(lua_State*) noexcept>
 int RaisingThunk(lua_State* L) {
+  // A finaliser run while the state closes belongs to a released domain: it reaches nothing.
+  if (!CoreOf(L).Alive()) [[unlikely]]
+    return luaL_error(L, "the script domain is released");
   // A slow host call in a loop would run many times between two looks of the hook.
   if (DeadlinePassed(L)) [[unlikely]]
     return luaL_error(L, "%s", kDeadlineMessage);
