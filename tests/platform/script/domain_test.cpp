@@ -268,6 +268,21 @@ TEST_F(DomainTest, ReleasingTheDomainDuringACallFreesNothingUnderIt) {
   EXPECT_THROW(run->Invoke(obj), ScriptError);
 }
 
+// A finaliser that runs while the state closes belongs to a domain that is gone: whatever it
+// calls of the host (here a host function and a bound method) is refused.
+TEST_F(DomainTest, FinalisersRunWhileTheStateClosesReachNoHostFunction) {
+  struct Probe {};
+  int calls = 0;
+  domain->Class<Probe>("Test.Probe").StaticFunction("Touch", [&calls] { ++calls; });
+  domain->LoadAssembly(
+      "kept = setmetatable({}, {__gc = function() Test.Probe.Touch() end})\n"
+      "greeter = setmetatable({}, {__gc = function() Test.Host.Kept() Test.Probe.Touch() end})\n"
+      "Test.Probe.Touch()");
+  ASSERT_EQ(calls, 1);
+  domain.reset();
+  EXPECT_EQ(calls, 1);
+}
+
 TEST_F(DomainTest, ScriptCoroutinesRunAsEngineRoutines) {
   BindRoutines(*domain);
   struct Runner : platform::engine::Component {};
