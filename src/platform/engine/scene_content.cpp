@@ -5,6 +5,7 @@
 #include "platform/engine/file_io.h"
 #include "platform/engine/log.h"
 #include "platform/engine/player.h"
+#include "platform/json/json.h"
 
 namespace platform::engine {
 
@@ -201,15 +202,10 @@ void CheckShape(const ContentJson& object, const std::string& path, std::set<std
 ContentJson ParseBounded(std::string_view text) {
   if (text.size() > kMaxContentBytes)
     throw Malformed("the file is larger than " + std::to_string(kMaxContentBytes) + " bytes");
-  ContentJson::parser_callback_t depthGuard = [](int depth, ContentJson::parse_event_t, ContentJson&) {
-    if (depth > kMaxContentDepth) throw Malformed("nested deeper than " + std::to_string(kMaxContentDepth) + " levels");
-    return true;
-  };
-  try {
-    return ContentJson::parse(text.begin(), text.end(), depthGuard);
-  } catch (const ContentJson::exception& e) {
-    throw Malformed(std::string("not JSON text: ") + e.what());
-  }
+  platform::json::ParseFault fault;
+  auto doc = platform::json::TryParse(text, kMaxContentDepth, fault);
+  if (!doc) throw Malformed(fault.kind == platform::json::ParseFault::TooDeep ? fault.text : "not JSON text: " + fault.text);
+  return std::move(*doc);
 }
 
 struct Made {
@@ -291,7 +287,8 @@ class Loader {
 }  // namespace
 
 ContentLoadResult LoadSceneContent(const ComponentTypes& types, const std::string& file, std::string_view text,
-                                   ContentReader::FileReader readFile) {
+                                   ContentReader::FileReader readFile,
+                                   const std::function<void(const std::vector<Handle<GameObject>>&)>& made) {
   ContentLoadResult result;
   ContentJson doc;
   try {
@@ -317,6 +314,7 @@ ContentLoadResult LoadSceneContent(const ComponentTypes& types, const std::strin
   for (std::size_t i = 0; i < objects.size(); ++i)
     result.roots.push_back(loader.Make(objects[i], "objects[" + std::to_string(i) + "]", {}));
   loader.SetAllFields();
+  if (made) made(result.roots);
   // Now every component wakes, in hierarchy order, with its stored values in place.
   for (std::size_t i = 0; i < objects.size(); ++i)
     if (auto root = result.roots[i].Lock()) root->SetActive(objects[i].value("active", true));
