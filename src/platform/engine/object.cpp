@@ -145,7 +145,8 @@ bool GameObject::ActivateComponents(bool becameActive) {
         c->awoken_ = true;
         Guarded([&] { c->Awake(); });
       }
-      if (c->enabled_ && !c->onEnableCalled_ && !c->IsDestroyed()) {
+      // Awake may have deactivated or destroyed what it woke in.
+      if (c->enabled_ && !c->onEnableCalled_ && !c->IsDestroyed() && !destroying_ && activeInHierarchy()) {
         c->onEnableCalled_ = true;
         Guarded([&] { c->OnEnable(); });
       }
@@ -241,7 +242,7 @@ void GameObject::Attach(const std::shared_ptr<Component>& c) {
   if (activeInHierarchy()) {
     c->awoken_ = true;
     Guarded([&] { c->Awake(); });
-    if (c->enabled_ && !c->IsDestroyed() && !c->onEnableCalled_) {
+    if (c->enabled_ && !c->IsDestroyed() && !c->onEnableCalled_ && activeInHierarchy()) {
       c->onEnableCalled_ = true;
       Guarded([&] { c->OnEnable(); });
     }
