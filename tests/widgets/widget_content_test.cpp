@@ -16,6 +16,7 @@
 #include "widgets/date_picker.h"
 #include "widgets/radus_image.h"
 #include "widgets/ui_button_extension.h"
+#include "widgets/varesk_dropdown.h"
 
 using namespace platform::engine;
 using namespace orlimet;
@@ -130,6 +131,9 @@ TEST_F(WidgetContentTest, NumbersOutsideTheirBoundsLoadAtTheNearestBound) {
   std::string manyColours = "[";
   for (int i = 0; i < 3000; ++i) manyColours += i ? ",[0,0,1]" : "[0,0,1]";
   manyColours += "]";
+  std::string manyOptions = "[";
+  for (int i = 0; i < 3000; ++i) manyOptions += i ? ",{\"text\": \"o\"}" : "{\"text\": \"o\"}";
+  manyOptions += "]";
   struct Case {
     const char* type;
     std::string fields;
@@ -157,6 +161,9 @@ TEST_F(WidgetContentTest, NumbersOutsideTheirBoundsLoadAtTheNearestBound) {
        platform::ui::WheelList::kMaxItemCount - 1},
       {"ColoredTape", "\"m_Colors\": " + manyColours,
        [](auto& go) { return go->template GetComponent<ColoredTape>()->colorCount(); }, ColoredTape::kMaxColors},
+      {"VareskDropdown", "\"options\": " + manyOptions,
+       [](auto& go) { return go->template GetComponent<VareskDropdown>()->options().size(); },
+       platform::ui::Dropdown::kMaxOptions},
   };
   for (const auto& c : cases) {
     auto result = Load(std::string(R"({"sceneContent": 1, "objects": [{"name": "w", "components": [{"type": ")") + c.type +
