@@ -6,6 +6,7 @@
 -- expect: [player] the app quit
 -- reject: [Exception]
 -- args: --seconds 10
+-- bundle: hostile_bundle
 local App = class("SharedLibary.ClientApp", HotFixAbsClass)
 local Grower = class("Hostile.Grower", HotFixAbsClass)
 local Sleeper = class("Hostile.Sleeper", HotFixAbsClass)
@@ -31,10 +32,10 @@ end
 function Sleeper:Awake() lastWoke = true end
 
 function App:Awake()
-  WriteBundle("mainui_demo", [[{"sceneContent": 1, "objects": [{"name": "Parent", "children": [
+  WriteBundle("hostile_bundle", [[{"sceneContent": 1, "objects": [{"name": "Parent", "children": [
     {"name": "Grower", "components": [{"type": "BaseBehaviour", "fields": {"gameObjectList": {"hotFixedClassName": "Hostile.Grower"}}}]},
     {"name": "Last", "components": [{"type": "BaseBehaviour", "fields": {"gameObjectList": {"hotFixedClassName": "Hostile.Sleeper"}}}]}]}]}]])
-  local roots = SceneContent.Load("mainui_demo")
+  local roots = SceneContent.Load("hostile_bundle")
   local parent = roots[1]
   local last = parent.transform:Find("Last").gameObject
   LogUtils.Log("reentry: Grower woke " .. wakes .. " time(s)")

@@ -7,6 +7,7 @@
 -- expect: [player] the app quit
 -- reject: [Exception]
 -- args: --seconds 10
+-- bundle: hostile_bundle
 local App = class("SharedLibary.ClientApp", HotFixAbsClass)
 local Destroyer = class("Hostile.Destroyer", HotFixAbsClass)
 
@@ -30,16 +31,16 @@ function Destroyer:OnDestory()
   local text = tostring(err)
   local at = text:find("the new parent", 1, true)
   placing = ok and "accepted" or "refused: " .. (at and text:sub(at) or text)
-  reloaded = SceneContent.Load("mainui_demo") ~= nil
+  reloaded = SceneContent.Load("hostile_bundle") ~= nil
 end
 
 function App:Awake()
-  WriteBundle("mainui_demo", [[{"sceneContent": 1, "objects": [
+  WriteBundle("hostile_bundle", [[{"sceneContent": 1, "objects": [
     {"name": "Parent", "children": [
       {"name": "Child", "components": [{"type": "BaseBehaviour", "fields": {"gameObjectList": {"hotFixedClassName": "Hostile.Destroyer"}}}]},
       {"name": "Sibling"}]},
     {"name": "Elsewhere"}]}]])
-  self.parent = SceneContent.Load("mainui_demo")[1]
+  self.parent = SceneContent.Load("hostile_bundle")[1]
   UIButtonExtension.CreateUIObject("Victim", nil)
   self.frames = 0
 end
@@ -47,7 +48,7 @@ end
 function App:Update()
   self.frames = self.frames + 1
   if self.frames == 1 then
-    SceneContent.Unload("mainui_demo")
+    SceneContent.Unload("hostile_bundle")
   elseif self.frames == 3 then
     LogUtils.Log("destroy: OnDestory ran " .. ends .. " time(s)")
     LogUtils.Log("destroy: placing under the dying parent " .. placing)
