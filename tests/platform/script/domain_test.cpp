@@ -303,7 +303,36 @@ TEST_F(DomainTest, ScriptCoroutinesRunAsEngineRoutines) {
   domain->Execute("ready = true");
   Frames(1);
   EXPECT_EQ(steps(), "abcd");
+  EXPECT_EQ(log->Containing("").size(), 1u) << "a predicate that answers nil is not done yet, and no error";
   EXPECT_EQ(log->Containing("late failure").size(), 1u);
+}
+
+TEST_F(DomainTest, APredicateThatRaisesEndsItsRoutineWithOneErrorLine) {
+  BindRoutines(*domain);
+  struct Runner : platform::engine::Component {};
+  auto go = platform::engine::GameObject::Create("R");
+  auto runner = go->AddComponent<Runner>();
+  struct Starter {};
+  domain->Class<Starter>("Test.Starter").StaticFunction("Start", [runner](ScriptCoroutine co) {
+    runner->StartCoroutine(MakeScriptRoutine(co));
+  });
+  // Both forms of the wait: a WaitUntil and a bare function.
+  for (const char* wait : {"WaitUntil(predicate)", "predicate"}) {
+    domain->Execute(std::string(R"(
+      checks, after = 0, false
+      local function predicate() checks = checks + 1 error("the predicate fails") end
+      Test.Starter.Start(coroutine.create(function()
+        coroutine.yield()
+        coroutine.yield()" + std::string(wait) + R"()
+        after = true
+      end))
+    )"));
+    Frames(6);
+    EXPECT_EQ(log->Containing("the predicate fails").size(), 1u) << wait;
+    EXPECT_EQ(domain->Execute("return checks").AsInteger(), 1) << wait;
+    EXPECT_FALSE(domain->Execute("return after").AsBool()) << wait;
+    log->Clear();
+  }
 }
 
 TEST_F(DomainTest, ScriptEnumeratorsRunThroughTheirAdaptor) {
@@ -417,6 +446,72 @@ TEST(MemoryLimitTest, ARunawayScriptGetsNotEnoughMemoryAndTheDomainGoesOn) {
     EXPECT_LT(domain->MemoryInUse(), 4u << 20) << code;
   }
   EXPECT_EQ(domain->Execute("return #string.rep('y', 1000)").AsInteger(), 1000);
+}
+
+TEST(MemoryLimitTest, HostResultsAndRepetitionPastWhatTheCapLeavesAreRefused) {
+  auto domain = ScriptDomain::Create();
+  domain->SetMemoryLimit(32u << 20);
+  struct Big {};
+  domain->Class<Big>("Test.Big")
+      .StaticFunction("Text", [](int mib) { return std::string(static_cast<std::size_t>(mib) << 20, 'x'); })
+      .StaticFunction("Bytes", [](int mib) { return std::vector<std::uint8_t>(static_cast<std::size_t>(mib) << 20, 7); });
+  struct Case {
+    const char* code;
+    const char* error;  // nullptr: it runs
+  };
+  const Case cases[] = {
+      {"return #Test.Big.Text(1)", nullptr},
+      {"return Test.Big.Text(40)", "not enough memory"},
+      {"return Test.Big.Bytes(40)", "not enough memory"},
+      // What the script already holds counts.
+      {"held = string.rep('h', 20 << 20) return Test.Big.Text(16)", "not enough memory"},
+      {"held = nil collectgarbage() return #Test.Big.Text(16)", nullptr},
+      {"return string.rep('x', 40 << 20)", "not enough memory"},
+      {"return string.rep('ab', 1 << 62, ',')", "not enough memory"},
+      {"return ('x'):rep(1 << 20) == string.rep('x', 1 << 20)", nullptr},
+  };
+  for (const auto& c : cases) {
+    std::string why = ErrorOf([&] { domain->Execute(c.code); });
+    if (c.error) EXPECT_NE(why.find(c.error), std::string::npos) << c.code << ": " << why;
+    else EXPECT_EQ(why, "(no error)") << c.code;
+  }
+}
+
+TEST(BoundedRepTest, RepeatsAsTheLibraryDoes) {
+  auto domain = ScriptDomain::Create();
+  const std::pair<const char*, std::string> cases[] = {
+      {"string.rep('ab', 3)", "ababab"},   {"string.rep('ab', 3, ',')", "ab,ab,ab"},
+      {"string.rep('ab', 1, ',')", "ab"},  {"string.rep('x', 0)", ""},
+      {"string.rep('x', -5, ',')", ""},    {"string.rep('', 3, '-')", "--"},
+      {"string.rep('', 4)", ""},           {"string.rep(12, 2)", "1212"},
+      {"('z'):rep(2.0)", "zz"},            {"string.rep('a\\0b', 2)", std::string("a\0ba\0b", 6)},
+  };
+  for (const auto& [code, want] : cases)
+    EXPECT_EQ(domain->Execute(std::string("return ") + code).AsString(), want) << code;
+  for (const char* bad : {"string.rep()", "string.rep('x')", "string.rep('x', 1.5)", "string.rep({}, 2)"})
+    EXPECT_NE(ErrorOf([&] { domain->Execute(std::string("return ") + bad); }).find("bad argument"), std::string::npos)
+        << bad;
+}
+
+TEST(HardStopTest, ScriptCodeStuckPastADomainsDeadlineEndsTheProcessWithTheBoundsStatus) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // A finaliser runs with the interpreter's hooks off: nothing but the last resort stops it.
+  EXPECT_EXIT(
+      {
+        auto domain = ScriptDomain::Create();
+        domain->SetDeadline(std::chrono::steady_clock::now() + std::chrono::milliseconds(200));
+        domain->Execute("setmetatable({}, {__gc = function() while true do end end}) collectgarbage()");
+      },
+      ::testing::ExitedWithCode(kHardStopExitStatus), "");
+  EXPECT_EXIT(
+      {
+        SetScriptHardStop([] { std::fputs("stopped by the hard stop\n", stderr); });
+        SetScriptDeadline(std::chrono::steady_clock::now() + std::chrono::milliseconds(200));
+        auto domain = ScriptDomain::Create();
+        domain->Execute("setmetatable({}, {__gc = function() while true do end end})");
+        domain.reset();  // the finaliser runs as the state closes
+      },
+      ::testing::ExitedWithCode(kHardStopExitStatus), "stopped by the hard stop");
 }
 
 }  // namespace
