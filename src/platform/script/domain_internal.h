@@ -52,8 +52,8 @@ int WatchState(lua_State* L);
 // Tells the watchdog of the domain once the state is set up.
 void StartWatching(const std::shared_ptr<DomainWatch>& watch);
 void DeadlinesChanged();
-// Replaces string.rep with one that keeps to the deadline and the memory cap (run in a
-// protected call).
+// Replaces the string library's repetition and pattern matching with versions that keep to
+// the memory cap and the deadline (run in a protected call).
 int BoundStringLibrary(lua_State* L);
 // Opens the libraries, installs the sandbox and the class model (run in a protected call).
 int SetupState(lua_State* L);

@@ -1,7 +1,10 @@
 -- args: --seconds 2
 -- exit: 1
 -- expect: [player] the script did not return before the bound: it was stopped
--- One backtracking match runs inside a single call of the string library, for hours.
+-- expect: the script did not return before the run's deadline
+-- reject: found:
+-- One backtracking match runs inside a single call of the string library, for hours: it is
+-- stopped at the bound itself, as a script error.
 local App = class("SharedLibary.ClientApp", HotFixAbsClass)
 function App:Start()
   local s = string.rep("a", 100000)

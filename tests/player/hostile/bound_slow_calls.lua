@@ -1,6 +1,7 @@
 -- args: --seconds 2
 -- exit: 1
 -- expect: [player] the script did not return before the bound: it was stopped
+-- expect: the script did not return before the run's deadline
 -- reject: still repeating
 -- Slow library calls in a loop: each builds 64 MiB, so few instructions pass between them.
 local App = class("SharedLibary.ClientApp", HotFixAbsClass)
