@@ -31,14 +31,21 @@ std::int64_t ToNs(const std::optional<Clock::time_point>& t) {
 
 Clock::time_point FromNs(std::int64_t ns) { return Clock::time_point(std::chrono::nanoseconds(ns)); }
 
-std::mutex gStopMutex;
-std::function<void()> gHardStop;
+// Never freed: the watchdog may use it while the process is ending.
+struct StopHook {
+  std::mutex m;
+  std::function<void()> stop;
+};
+StopHook& TheStopHook() {
+  static StopHook* hook = new StopHook();
+  return *hook;
+}
 
 [[noreturn]] void HardStop() {
   std::function<void()> stop;
   {
-    std::lock_guard<std::mutex> lock(gStopMutex);
-    stop = gHardStop;
+    std::lock_guard<std::mutex> lock(TheStopHook().m);
+    stop = TheStopHook().stop;
   }
   if (stop) stop();
   std::fflush(nullptr);
@@ -201,8 +208,8 @@ void SetScriptDeadline(std::optional<std::chrono::steady_clock::time_point> dead
 bool ScriptDeadlineReached() { return detail::gDeadlineReached.load(); }
 
 void SetScriptHardStop(std::function<void()> stop) {
-  std::lock_guard<std::mutex> lock(detail::gStopMutex);
-  detail::gHardStop = std::move(stop);
+  std::lock_guard<std::mutex> lock(detail::TheStopHook().m);
+  detail::TheStopHook().stop = std::move(stop);
 }
 
 void ScriptDomain::SetDeadline(std::optional<std::chrono::steady_clock::time_point> deadline) {
