@@ -178,7 +178,7 @@ TEST_F(UpdateStepsTest, AKillBeforeAnyStepLeavesAWholeSetAndFetchesNoStagedFileA
   for (const auto& r : recorded) total += r.steps.size();
   std::printf("steps recorded: %zu, kills before them: %zu\n", total, kills);
   EXPECT_GE(kills * 10, total * 9);  // a step the run did not reach again (timing) is rare
-  if (!std::getenv("KEEP_STEPS")) fs::remove_all(work);
+  fs::remove_all(work);
 }
 
 }  // namespace
