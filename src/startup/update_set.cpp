@@ -452,14 +452,19 @@ bool UpdateSet::SetAsideFailedContent() {
   const std::string folder = ResourceFolder();
   // Nothing downloaded: the failure is the packaged content's own.
   if (!HoldsFiles(folder)) return false;
-  DropPrevious();  // it kept files of the folder set aside
-  // A commit still under way belongs to the content that failed.
-  io::RemovePath(JournalPath());
-  Discard();
-  const std::string aside = folder + ".failed";
-  io::RemoveTree(aside);
-  io::RenamePath(folder, aside);
-  io::SyncFolder(ProductFolder());
+  try {
+    DropPrevious();  // it kept files of the folder set aside
+    // A commit still under way belongs to the content that failed.
+    io::RemovePath(JournalPath());
+    Discard();
+    const std::string aside = folder + ".failed";
+    io::RemoveTree(aside);
+    io::RenamePath(folder, aside);
+    io::SyncFolder(ProductFolder());
+  } catch (const std::exception& e) {
+    LogUtils::LogException(e);
+    return false;
+  }
   ReloadAssetMap();
   return true;
 }
