@@ -122,6 +122,13 @@ TEST_F(UpdateStepsTest, AKillBeforeAnyStepLeavesAWholeSetAndFetchesNoStagedFileA
   };
   const fs::path work = persistent->path().string() + "-steps";
   fs::create_directories(work);
+  struct RemoveAtEnd {
+    fs::path path;
+    ~RemoveAtEnd() {
+      std::error_code ec;
+      fs::remove_all(path, ec);
+    }
+  } removeAtEnd{work};
   struct Recorded {
     fs::path device;  // the device's folder before the phase
     std::vector<std::string> steps;
@@ -178,7 +185,6 @@ TEST_F(UpdateStepsTest, AKillBeforeAnyStepLeavesAWholeSetAndFetchesNoStagedFileA
   for (const auto& r : recorded) total += r.steps.size();
   std::printf("steps recorded: %zu, kills before them: %zu\n", total, kills);
   EXPECT_GE(kills * 10, total * 9);  // a step the run did not reach again (timing) is rare
-  fs::remove_all(work);
 }
 
 }  // namespace
