@@ -239,17 +239,30 @@ bool UpdateSet::FinishPending(ResourceData* datas) {
   return true;
 }
 
-bool UpdateSet::IsStaged(const ResInfo& entry) {
-  if (!PathUtils::IsSafeRelativeName(entry.name)) return false;
-  auto bytes = platform::engine::ReadWholeFile(StagedPath(entry.name));
-  if (!bytes) return false;
-  return platform::crypto::SameHex(platform::crypto::Md5Hex(*bytes, true), entry.md5);
+std::string UpdateSet::Stage(const ResInfo& entry) {
+  if (!PathUtils::IsSafeRelativeName(entry.name)) return {};
+  return StagedPath(entry.name);
 }
 
-void UpdateSet::Stage(const ResInfo& entry, std::string_view bytes) {
-  const std::string path = StagedPath(entry.name);
-  platform::engine::WriteFileAtomically(path, bytes);
+bool UpdateSet::IsStaged(const std::string& stagedFile, const std::string& md5) {
+  if (stagedFile.empty()) return false;
+  std::error_code ec;
+  // A download under way keeps its resume record beside its file.
+  if (fs::exists(stagedFile + "TottleLen", ec) || fs::exists(stagedFile + "DownloadedLen", ec)) return false;
+  const platform::engine::UniqueFd fd(::open(stagedFile.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd) return false;
+  platform::crypto::Md5Stream digest;
+  std::string buffer(1 << 20, '\0');
+  for (;;) {
+    const ssize_t n = platform::engine::ReadRetrying(fd.get(), buffer.data(), buffer.size());
+    if (n < 0) return false;
+    if (n == 0) break;
+    digest.Update(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+  }
+  return platform::crypto::SameHex(digest.FinalHex(true), md5);
 }
+
+void UpdateSet::SyncStaged(const std::string& stagingFolder) { SyncDisk(stagingFolder); }
 
 std::string UpdateSet::Verify(const std::vector<ResInfo>& entries) {
   const std::string assembly = AssemblyName();

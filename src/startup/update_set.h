@@ -44,10 +44,16 @@ class UpdateSet {
   // (null: the list on disk only). False when there was none.
   static bool FinishPending(ResourceData* datas);
 
-  // A staged copy of entry whose digest is the listed one.
-  static bool IsStaged(const ResInfo& entry);
-  // Puts a downloaded, digest-checked file into the staging folder.
-  static void Stage(const ResInfo& entry, std::string_view bytes);
+  // Where the downloader stages entry, and where it stays once finished and digest-checked,
+  // until the commit renames it into the resource folder; empty for a name that would leave
+  // the staging folder.
+  static std::string Stage(const ResInfo& entry);
+  // Whether stagedFile (from Stage) is a finished download whose digest is md5. Reads the
+  // whole file: for any thread, and off the main thread for anything large.
+  static bool IsStaged(const std::string& stagedFile, const std::string& md5);
+  // Flushes the staging folder's files to the disk, so that the commit's own syncs find
+  // little left to wait for. Slow after a large download: for any thread.
+  static void SyncStaged(const std::string& stagingFolder);
   // Why the set made of the current content and the staged entries cannot be installed;
   // empty when it can.
   static std::string Verify(const std::vector<ResInfo>& entries);

@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/i_manager.h"
@@ -32,6 +34,8 @@ class VersionUpgradeManager : public IManager, public std::enable_shared_from_th
 
   // Loads the local resource list of the method manager's product.
   VersionUpgradeManager();
+  // Waits for the disk work of a run under way.
+  ~VersionUpgradeManager() override;
 
   static std::shared_ptr<VersionUpgradeManager> Singleton();
 
@@ -46,16 +50,24 @@ class VersionUpgradeManager : public IManager, public std::enable_shared_from_th
   void SetUpdateInfo(std::optional<UpdateList> updateInfos) { mUpdateInfos = std::move(updateInfos); }
 
   // The server entries to download, in list order: those the local list lacks or lists with
-  // another digest (letter case ignored).
+  // another digest (letter case ignored). Names compare as the path joiner reads them.
   ResInfoQueuePtr GetNeedUpdate(const std::vector<ResInfo>& infos) const;
+  // The listed bytes of the queue's files that are still to fetch: the files this process
+  // has not seen finished in the staging folder. For the size prompt.
+  std::int64_t SizeToFetch(const ResInfoQueue& queue) const;
   // A resource list's text: entries that are null, nameless or of negative size are skipped
-  // with an error line naming their position. Nullopt for the JSON text null; text that is
-  // no list throws.
+  // with an error line naming their position; names are read as the path joiner reads them
+  // (JoinedName). Nullopt for the JSON text null; text that is no list throws.
   static std::optional<std::vector<ResInfo>> ParseResourceList(std::string_view text);
+  // A listed name as the path joiner reads it: a backslash is a "/". Whether it stays inside
+  // the resource folder is PathUtils::IsSafeRelativeName's to say.
+  static std::string JoinedName(std::string name);
   // Downloads the queue one file at a time into staging and installs the files as one set
   // once all are there and the set verifies; for a present queue exactly one of successed and
   // failed follows, progress any number of times before. A set that does not verify is not
-  // installed, and the run ends with successed: the content on the device starts.
+  // installed, and the run ends with successed: the content on the device starts. Reading
+  // back what an earlier run staged, and flushing the set to the disk before the commit, run
+  // off the main thread: frames go on meanwhile.
   void UpdateResource(ResInfoQueuePtr resInfos, const std::string& version, SuccessedAction successed,
                       FailedAction failed, ProgressAction progress);
 
@@ -75,6 +87,22 @@ class VersionUpgradeManager : public IManager, public std::enable_shared_from_th
   void ReportFailure(const std::string& url);
   void AddDownLoaded(std::int64_t bytes);
   void ReportProgress(std::int64_t done, std::int64_t size);
+  void Install(const std::vector<ResInfo>& entries, const std::string& version);
+
+  // A file seen finished in the staging folder with its listed digest: it counts as staged
+  // while it is the same file.
+  struct StagedFile {
+    std::string md5;
+    std::int64_t size = 0;
+    std::int64_t modified = 0;  // nanoseconds
+    std::uint64_t inode = 0;
+  };
+  // The staged file's length when entry is known to be staged; nullopt otherwise.
+  std::optional<std::int64_t> KnownStaged(const ResInfo& entry) const;
+  void RememberStaged(const ResInfo& entry);
+  // Runs work on a thread of its own and then, in a later frame on the main thread, then
+  // (held weakly: not after the manager is gone, nor after a later run began).
+  void OffMainThread(std::function<void()> work, std::function<void(VersionUpgradeManager&)> then);
 
   ResourceData datas_;
   std::optional<UpdateList> mUpdateInfos;
@@ -83,6 +111,9 @@ class VersionUpgradeManager : public IManager, public std::enable_shared_from_th
   ProgressAction mProgressAction;
   std::int64_t mDownLoadedSize = 0;
   std::vector<ResInfo> mSetEntries;  // every file of the set under way
+  std::unordered_map<std::string, StagedFile> mStaged;  // by name
+  std::uint64_t mRun = 0;                                // counts the runs begun
+  std::thread mDiskWork;
   bool haveNewVersion_ = false;
 };
 
