@@ -65,19 +65,36 @@ std::string HotfixUpdatePanel::FormatMegabytes(float megabytes) {
   return sign + out + digits.substr(point);
 }
 
+namespace {
+
+std::string SizePromptText(std::int64_t bytes) {
+  const float megabytes = static_cast<float>(bytes) / 1024.0f / 1024.0f;
+  return "发现新版本，立即更新！\r\n\r\n <color=#9C9EB8FF><size=32>文件大小：" +
+         HotfixUpdatePanel::FormatMegabytes(megabytes) +
+         "MB</size></color>\r\n<color=#FD3E58FF><size=26>建议在Wi-Fi环境下更新</size></color>";
+}
+
+}  // namespace
+
 void HotfixUpdatePanel::ShowUpdatePanel(ResInfoQueuePtr queue, std::function<void(ResInfoQueuePtr)> action) {
   if (!queue || queue->empty()) {
     if (action) action(nullptr);
     return;
   }
-  // What a retry finds staged already is not fetched again, and not counted.
+  // What an earlier run staged already is not fetched again, and not counted.
   auto versions = VersionUpgradeManager::Singleton();
-  const std::int64_t total = versions ? versions->SizeToFetch(*queue) : TotalListedSize(*queue);
-  float megabytes = static_cast<float>(total) / 1024.0f / 1024.0f;
-  orlimet::SetText(mText,
-                   "发现新版本，立即更新！\r\n\r\n <color=#9C9EB8FF><size=32>文件大小：" + FormatMegabytes(megabytes) +
-                       "MB</size></color>\r\n<color=#FD3E58FF><size=26>建议在Wi-Fi环境下更新</size></color>");
+  const std::string text = SizePromptText(versions ? versions->SizeToFetch(*queue) : TotalListedSize(*queue));
+  orlimet::SetText(mText, text);
   auto self = HandleOf(this);
+  if (versions) {
+    // Files an earlier process staged are known once read back: the figure follows, unless
+    // the panel shows something else by then.
+    versions->ReadBackStaged(*queue, [self, queue, text](VersionUpgradeManager& m) {
+      auto p = self.Lock();
+      auto t = p ? p->mText.Lock() : nullptr;
+      if (t && t->text() == text) t->SetText(SizePromptText(m.SizeToFetch(*queue)));
+    });
+  }
   ReplaceClick(mConfirm, [self, queue, action] {
     if (auto p = self.Lock()) p->gameObject()->SetActive(false);
     if (action) action(queue);

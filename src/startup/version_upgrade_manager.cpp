@@ -19,6 +19,7 @@
 #include "platform/crypto/hex.h"
 #include "platform/dispatch/main_thread_dispatcher.h"
 #include "platform/engine/application.h"
+#include "platform/engine/file_io.h"
 #include "platform/engine/prefs.h"
 #include "platform/json/json.h"
 #include "platform/text/uri.h"
@@ -180,10 +181,28 @@ ResInfoQueuePtr VersionUpgradeManager::GetNeedUpdate(const std::vector<ResInfo>&
   return queue;
 }
 
+namespace {
+
+// The bytes of entry that a download cut short staged already, by its resume record: none
+// when the record is for another digest.
+std::int64_t StagedPrefix(const ResInfo& entry) {
+  const std::string path = UpdateSet::Stage(entry);
+  if (path.empty()) return 0;
+  auto tottle = platform::engine::ReadWholeFile(path + "TottleLen");
+  if (!tottle || !platform::crypto::SameHex(tottle->substr(0, tottle->find('\n')), entry.md5)) return 0;
+  auto downloaded = platform::engine::ReadWholeFile(path + "DownloadedLen");
+  if (!downloaded || downloaded->empty() ||
+      !std::all_of(downloaded->begin(), downloaded->end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return 0;
+  return downloaded->size() > 18 ? 0 : std::stoll(*downloaded);
+}
+
+}  // namespace
+
 std::int64_t VersionUpgradeManager::SizeToFetch(const ResInfoQueue& queue) const {
   std::int64_t total = 0;
   for (const auto& e : queue)
-    if (!KnownStaged(e)) total = SaturatingAdd(total, e.size);
+    if (!KnownStaged(e)) total = SaturatingAdd(total, std::max<std::int64_t>(e.size - StagedPrefix(e), 0));
   return total;
 }
 
@@ -211,27 +230,71 @@ std::optional<std::vector<ResInfo>> VersionUpgradeManager::ParseResourceList(std
 }
 
 VersionUpgradeManager::~VersionUpgradeManager() {
-  if (mDiskWork.joinable()) mDiskWork.join();
+  for (auto& w : mDiskWork) w.thread.join();
 }
 
 void VersionUpgradeManager::OffMainThread(std::function<void()> work,
-                                          std::function<void(VersionUpgradeManager&)> then) {
-  if (mDiskWork.joinable()) mDiskWork.join();  // its result was posted: it has ended or is ending
+                                          std::function<void(VersionUpgradeManager&)> then, bool ofThisRun) {
+  // Threads whose work has ended are joined here, not waited for.
+  std::erase_if(mDiskWork, [](DiskWork& w) {
+    if (!w.done->load()) return false;
+    w.thread.join();
+    return true;
+  });
   platform::dispatch::MainThreadDispatcher::Initialize();
   std::weak_ptr<VersionUpgradeManager> weak = weak_from_this();
-  auto back = [weak, run = mRun, then = std::move(then)] {
+  auto back = [weak, run = mRun, ofThisRun, then = std::move(then)] {
     auto self = weak.lock();
-    if (self && self->mRun == run) then(*self);
+    if (self && (!ofThisRun || self->mRun == run)) then(*self);
   };
+  auto done = std::make_shared<std::atomic<bool>>(false);
   try {
-    mDiskWork = std::thread([work, back] {
+    std::thread thread([work, back, done] {
       work();
       platform::dispatch::MainThreadDispatcher::Instance().Enqueue(back);
+      done->store(true);
     });
+    mDiskWork.push_back({std::move(thread), done});
   } catch (const std::system_error&) {  // no thread to be had: the work costs this frame
     work();
     platform::dispatch::MainThreadDispatcher::Instance().Enqueue(back);
   }
+}
+
+void VersionUpgradeManager::ReadBackStaged(const ResInfoQueue& queue,
+                                           std::function<void(VersionUpgradeManager&)> then) {
+  ReadBack(queue, std::move(then), false);
+}
+
+bool VersionUpgradeManager::ReadBack(const ResInfoQueue& queue, std::function<void(VersionUpgradeManager&)> then,
+                                     bool ofThisRun) {
+  struct Unknown {
+    ResInfo entry;
+    std::string path;
+    bool staged = false;
+  };
+  auto unknown = std::make_shared<std::vector<Unknown>>();
+  for (const auto& e : queue) {
+    if (KnownStaged(e)) continue;
+    std::string path = UpdateSet::Stage(e);
+    std::error_code ec;
+    // A file with its resume record beside it is still being fetched.
+    if (!path.empty() && std::filesystem::is_regular_file(path, ec) &&
+        !std::filesystem::exists(path + "TottleLen", ec))
+      unknown->push_back({e, std::move(path)});
+  }
+  if (unknown->empty()) return false;
+  OffMainThread(
+      [unknown] {
+        for (auto& u : *unknown) u.staged = UpdateSet::IsStaged(u.path, u.entry.md5);
+      },
+      [unknown, then = std::move(then)](VersionUpgradeManager& self) {
+        for (const auto& u : *unknown)
+          if (u.staged) self.RememberStaged(u.entry);
+        then(self);
+      },
+      ofThisRun);
+  return true;
 }
 
 std::optional<std::int64_t> VersionUpgradeManager::KnownStaged(const ResInfo& entry) const {
@@ -281,37 +344,16 @@ void VersionUpgradeManager::UpdateResource(ResInfoQueuePtr resInfos, const std::
 
   // Files that an earlier run (or process) staged are not fetched again once their digest
   // is read back; a large one takes a while to read.
-  struct Unknown {
-    ResInfo entry;
-    std::string path;
-    bool staged = false;
-  };
-  auto unknown = std::make_shared<std::vector<Unknown>>();
-  for (const auto& e : *resInfos) {
-    if (KnownStaged(e)) continue;
-    std::string path = UpdateSet::Stage(e);
-    std::error_code ec;
-    if (!path.empty() && std::filesystem::is_regular_file(path, ec)) unknown->push_back({e, std::move(path)});
-  }
-  if (unknown->empty()) {
-    DownLoadResource(downloader, baseUrl, resInfos, total, version);
-    return;
-  }
   std::weak_ptr<DownLoadManager> weakDownLoad = downloader;
-  OffMainThread(
-      [unknown] {
-        for (auto& u : *unknown) u.staged = UpdateSet::IsStaged(u.path, u.entry.md5);
-      },
-      [unknown, weakDownLoad, baseUrl, resInfos, total, version](VersionUpgradeManager& self) {
-        for (const auto& u : *unknown)
-          if (u.staged) self.RememberStaged(u.entry);
-        auto downLoad = weakDownLoad.lock();
-        if (!downLoad) {
-          self.ReportFailure(std::string());
-          return;
-        }
-        self.DownLoadResource(downLoad, baseUrl, resInfos, total, version);
-      });
+  auto go = [weakDownLoad, baseUrl, resInfos, total, version](VersionUpgradeManager& self) {
+    auto downLoad = weakDownLoad.lock();
+    if (!downLoad) {
+      self.ReportFailure(std::string());
+      return;
+    }
+    self.DownLoadResource(downLoad, baseUrl, resInfos, total, version);
+  };
+  if (!ReadBack(*resInfos, go, true)) go(*this);
 }
 
 void VersionUpgradeManager::ReportFailure(const std::string& url) {
@@ -419,7 +461,7 @@ void VersionUpgradeManager::OnUpdateSuccessed(const std::string& version) {
   // The disk's flush of a large set takes long: it runs before the commit, whose own syncs
   // then have little left to wait for, and the commit follows in a later frame.
   OffMainThread([staging = UpdateSet::StagingFolder()] { UpdateSet::SyncStaged(staging); },
-                [entries, version](VersionUpgradeManager& self) { self.Install(entries, version); });
+                [entries, version](VersionUpgradeManager& self) { self.Install(entries, version); }, true);
 }
 
 void VersionUpgradeManager::Install(const std::vector<ResInfo>& entries, const std::string& version) {

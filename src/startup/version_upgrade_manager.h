@@ -5,6 +5,7 @@
 // and the new app version installed as one set (update_set.h). Fail-open: whatever goes
 // wrong with the check, the caller hears "nothing to do".
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -52,9 +53,14 @@ class VersionUpgradeManager : public IManager, public std::enable_shared_from_th
   // The server entries to download, in list order: those the local list lacks or lists with
   // another digest (letter case ignored). Names compare as the path joiner reads them.
   ResInfoQueuePtr GetNeedUpdate(const std::vector<ResInfo>& infos) const;
-  // The listed bytes of the queue's files that are still to fetch: the files this process
-  // has not seen finished in the staging folder. For the size prompt.
+  // The listed bytes of the queue's files that are still to fetch: a file known to lie
+  // finished in the staging folder counts nothing, a partly fetched one what is left of it.
+  // For the size prompt.
   std::int64_t SizeToFetch(const ResInfoQueue& queue) const;
+  // Reads back, off the main thread, the queue's files that lie finished in the staging
+  // folder unknown to this process (an earlier one staged them); then, when there were
+  // any, calls then on the main thread in a later frame, once they are known.
+  void ReadBackStaged(const ResInfoQueue& queue, std::function<void(VersionUpgradeManager&)> then);
   // A resource list's text: entries that are null, nameless or of negative size are skipped
   // with an error line naming their position; names are read as the path joiner reads them
   // (JoinedName). Nullopt for the JSON text null; text that is no list throws.
@@ -101,8 +107,11 @@ class VersionUpgradeManager : public IManager, public std::enable_shared_from_th
   std::optional<std::int64_t> KnownStaged(const ResInfo& entry) const;
   void RememberStaged(const ResInfo& entry);
   // Runs work on a thread of its own and then, in a later frame on the main thread, then
-  // (held weakly: not after the manager is gone, nor after a later run began).
-  void OffMainThread(std::function<void()> work, std::function<void(VersionUpgradeManager&)> then);
+  // (held weakly: not after the manager is gone, nor, when ofThisRun, after a later run
+  // began).
+  void OffMainThread(std::function<void()> work, std::function<void(VersionUpgradeManager&)> then, bool ofThisRun);
+  // ReadBackStaged; false when there is nothing to read.
+  bool ReadBack(const ResInfoQueue& queue, std::function<void(VersionUpgradeManager&)> then, bool ofThisRun);
 
   ResourceData datas_;
   std::optional<UpdateList> mUpdateInfos;
@@ -113,7 +122,11 @@ class VersionUpgradeManager : public IManager, public std::enable_shared_from_th
   std::vector<ResInfo> mSetEntries;  // every file of the set under way
   std::unordered_map<std::string, StagedFile> mStaged;  // by name
   std::uint64_t mRun = 0;                                // counts the runs begun
-  std::thread mDiskWork;
+  struct DiskWork {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+  };
+  std::vector<DiskWork> mDiskWork;
   bool haveNewVersion_ = false;
 };
 

@@ -612,8 +612,9 @@ TEST_F(HotFixDownloadTest, NamesAreReadAsThePathJoinerReadsThem) {
   EXPECT_FALSE(fs::exists(persistent->path() / "x"));
 }
 
-// After a failed run the size prompt counts only what is left to fetch. A new process reads
-// the staged file back (off the main thread) and does not fetch it again either.
+// After a failed run the size prompt counts only what is left to fetch: nothing of a staged
+// file, the rest of a partly fetched one. A new process knows a staged file once it has read
+// it back (off the main thread, the figure follows), and does not fetch it again either.
 TEST_F(HotFixDownloadTest, ARetryCountsAndFetchesOnlyWhatIsLeft) {
   const std::string one(300000, '1'), two = "second file", three = "third file";
   Serve("1.bin", one);
@@ -622,19 +623,28 @@ TEST_F(HotFixDownloadTest, ARetryCountsAndFetchesOnlyWhatIsLeft) {
   const std::vector<ResInfo> files = {{"1.bin", Md5(one), 1 << 20}, {"2.bin", Md5(two), 2 << 20}, {"3.bin", Md5(three), 1 << 20}};
   auto prompt = platform::engine::GameObject::Create("Hotfix")->AddComponent<HotfixUpdatePanel>();
   prompt->mText = platform::engine::GameObject::Create("text")->AddComponent<platform::ui::Text>();
-  auto promptText = [&] {
-    prompt->ShowUpdatePanel(manager->GetNeedUpdate(files), nullptr);
-    return prompt->mText->text();
-  };
-  EXPECT_NE(promptText().find("4.00MB"), std::string::npos);
+  auto shows = [&](const std::string& megabytes) { return prompt->mText->text().find(megabytes) != std::string::npos; };
+  auto ask = [&] { prompt->ShowUpdatePanel(manager->GetNeedUpdate(files), nullptr); };
+  ask();
+  EXPECT_TRUE(shows("4.00MB"));
   Run run;
   Start(files, run);
   Finish(run);
   ASSERT_EQ(run.failures, 1);
-  EXPECT_NE(promptText().find("3.00MB"), std::string::npos) << promptText();
+  ask();
+  EXPECT_TRUE(shows("3.00MB")) << prompt->mText->text();
 
-  manager = NewManager();  // the app started again
+  // The app started again, with half a MiB of the second file fetched.
+  const fs::path staging = resources.string() + ".staging";
+  WriteFile(staging / "2.bin", std::string(1 << 19, '2'));
+  WriteFile(staging / "2.binDownloadedLen", std::to_string(1 << 19));
+  WriteFile(staging / "2.binTottleLen", Md5(two, true) + "\n" + std::to_string(2 << 20));
+  manager = NewManager();
   manager->SetUpdateInfo(VersionUpgradeManager::UpdateList{Entry(3, "1.2.7.15", server.Url("/res/list.json"))});
+  ask();
+  EXPECT_TRUE(shows("3.50MB")) << prompt->mText->text();
+  EXPECT_TRUE(RunFramesUntil(*player, [&] { return shows("2.50MB"); })) << prompt->mText->text();
+
   Serve("2.bin", two);
   Run retry;
   Start(files, retry);
@@ -642,8 +652,7 @@ TEST_F(HotFixDownloadTest, ARetryCountsAndFetchesOnlyWhatIsLeft) {
   EXPECT_EQ(retry.successes, 1);
   EXPECT_EQ(server.RequestsFor("/res/1.bin").size(), 1u);
   EXPECT_EQ(Read(resources / "1.bin"), one);
-  ASSERT_FALSE(retry.progress.empty());
-  EXPECT_GE(retry.progress.front(), 300000.0f / (4 << 20));  // the staged first file counts as done
+  EXPECT_EQ(Read(resources / "2.bin"), two);
 }
 
 // A finished file is written once: the file the download staged is the very file that the
