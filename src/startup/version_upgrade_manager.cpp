@@ -271,7 +271,7 @@ bool VersionUpgradeManager::ReadBack(const ResInfoQueue& queue, std::function<vo
   struct Unknown {
     ResInfo entry;
     std::string path;
-    bool staged = false;
+    std::optional<StagedFile> seen;  // the file that was read, when it holds the listed digest
   };
   auto unknown = std::make_shared<std::vector<Unknown>>();
   for (const auto& e : queue) {
@@ -281,44 +281,51 @@ bool VersionUpgradeManager::ReadBack(const ResInfoQueue& queue, std::function<vo
     // A file with its resume record beside it is still being fetched.
     if (!path.empty() && std::filesystem::is_regular_file(path, ec) &&
         !std::filesystem::exists(path + "TottleLen", ec))
-      unknown->push_back({e, std::move(path)});
+      unknown->push_back({e, std::move(path), std::nullopt});
   }
   if (unknown->empty()) return false;
   OffMainThread(
       [unknown] {
-        for (auto& u : *unknown) u.staged = UpdateSet::IsStaged(u.path, u.entry.md5);
+        for (auto& u : *unknown) {
+          auto before = StampOf(u.path, u.entry.md5);
+          if (before && UpdateSet::IsStaged(u.path, u.entry.md5) && StampOf(u.path, u.entry.md5) == before)
+            u.seen = before;
+        }
       },
       [unknown, then = std::move(then)](VersionUpgradeManager& self) {
         for (const auto& u : *unknown)
-          if (u.staged) self.RememberStaged(u.entry);
+          if (u.seen) self.RememberStaged(u.entry, u.seen);
         then(self);
       },
       ofThisRun);
   return true;
 }
 
+std::optional<VersionUpgradeManager::StagedFile> VersionUpgradeManager::StampOf(const std::string& path,
+                                                                                const std::string& md5) {
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return StagedFile{md5, static_cast<std::int64_t>(st.st_size),
+                    static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                    static_cast<std::uint64_t>(st.st_ino)};
+}
+
 std::optional<std::int64_t> VersionUpgradeManager::KnownStaged(const ResInfo& entry) const {
   auto it = mStaged.find(entry.name);
   if (it == mStaged.end() || !platform::crypto::SameHex(it->second.md5, entry.md5)) return std::nullopt;
-  const std::string path = UpdateSet::Stage(entry);
-  struct stat st {};
-  if (path.empty() || ::stat(path.c_str(), &st) != 0) return std::nullopt;
-  const auto& f = it->second;
-  const std::int64_t modified = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-  if (f.size != st.st_size || f.modified != modified || f.inode != st.st_ino) return std::nullopt;
-  return f.size;
+  auto now = StampOf(UpdateSet::Stage(entry), it->second.md5);
+  if (!now || !(*now == it->second)) return std::nullopt;
+  return now->size;
 }
 
-void VersionUpgradeManager::RememberStaged(const ResInfo& entry) {
-  const std::string path = UpdateSet::Stage(entry);
-  struct stat st {};
-  if (path.empty() || ::stat(path.c_str(), &st) != 0) {
+void VersionUpgradeManager::RememberStaged(const ResInfo& entry, const std::optional<StagedFile>& seen) {
+  auto now = StampOf(UpdateSet::Stage(entry), entry.md5);
+  // Another download may have replaced the file while it was read back.
+  if (!now || (seen && !(*seen == *now))) {
     mStaged.erase(entry.name);
     return;
   }
-  mStaged[entry.name] = StagedFile{entry.md5, static_cast<std::int64_t>(st.st_size),
-                                   static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
-                                   static_cast<std::uint64_t>(st.st_ino)};
+  mStaged[entry.name] = *now;
 }
 
 void VersionUpgradeManager::UpdateResource(ResInfoQueuePtr resInfos, const std::string& version,

@@ -102,10 +102,15 @@ class VersionUpgradeManager : public IManager, public std::enable_shared_from_th
     std::int64_t size = 0;
     std::int64_t modified = 0;  // nanoseconds
     std::uint64_t inode = 0;
+    bool operator==(const StagedFile&) const = default;
   };
+  // The file at path as it is now, as staged with md5; nullopt when there is none.
+  static std::optional<StagedFile> StampOf(const std::string& path, const std::string& md5);
   // The staged file's length when entry is known to be staged; nullopt otherwise.
   std::optional<std::int64_t> KnownStaged(const ResInfo& entry) const;
-  void RememberStaged(const ResInfo& entry);
+  // Entry's staged file is finished with the listed digest: as it is now, or, given seen,
+  // only while it is still the file that was read back.
+  void RememberStaged(const ResInfo& entry, const std::optional<StagedFile>& seen = std::nullopt);
   // Runs work on a thread of its own and then, in a later frame on the main thread, then
   // (held weakly: not after the manager is gone, nor, when ofThisRun, after a later run
   // began).
