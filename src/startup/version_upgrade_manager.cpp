@@ -345,6 +345,7 @@ void VersionUpgradeManager::UpdateResource(ResInfoQueuePtr resInfos, const std::
     return;
   }
   mDownLoadedSize = 0;
+  mFilesDone = 0;
   mSetEntries.assign(resInfos->begin(), resInfos->end());
   const auto slash = update->resourceUrl.rfind('/');
   const std::string baseUrl = slash == std::string::npos ? std::string() : update->resourceUrl.substr(0, slash + 1);
@@ -434,15 +435,25 @@ void VersionUpgradeManager::DownLoadResource(const std::shared_ptr<DownLoadManag
         auto self = weak.lock();
         if (self && self->mRun == run) self->ReportFailure(fileUrl);
       },
-      [weak, size, run](std::int64_t received, std::int64_t) {
+      [weak, size, run](std::int64_t received, std::int64_t expected) {
         auto self = weak.lock();
-        if (self && self->mRun == run) self->ReportProgress(SaturatingAdd(self->mDownLoadedSize, received), size);
+        if (!self || self->mRun != run) return;
+        if (size > 0) {
+          self->ReportProgress(SaturatingAdd(self->mDownLoadedSize, received), size);
+        } else if (expected > 0 && !self->mSetEntries.empty()) {
+          // A list without sizes: the files done, and the share of the current one.
+          const double files = static_cast<double>(self->mSetEntries.size());
+          const double part = std::min(1.0, static_cast<double>(received) / static_cast<double>(expected));
+          if (self->mProgressAction)
+            self->mProgressAction(static_cast<float>((static_cast<double>(self->mFilesDone) + part) / files));
+        }
       },
       entry.md5, true, limits);
 }
 
 void VersionUpgradeManager::AddDownLoaded(std::int64_t bytes) {
   mDownLoadedSize = SaturatingAdd(mDownLoadedSize, bytes);
+  ++mFilesDone;
 }
 
 void VersionUpgradeManager::ReportProgress(std::int64_t done, std::int64_t size) {

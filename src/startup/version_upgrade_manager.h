@@ -124,6 +124,7 @@ class VersionUpgradeManager : public IManager, public std::enable_shared_from_th
   SuccessedAction mSuccessedAction;
   ProgressAction mProgressAction;
   std::int64_t mDownLoadedSize = 0;
+  std::int64_t mFilesDone = 0;  // files of the run under way that are staged
   std::vector<ResInfo> mSetEntries;  // every file of the set under way
   std::unordered_map<std::string, StagedFile> mStaged;  // by name
   std::uint64_t mRun = 0;                                // counts the runs begun

@@ -563,7 +563,13 @@ TEST_F(HotFixDownloadTest, ListsWithoutOrWithUnderstatedSizesInstall) {
     EXPECT_EQ(Read(resources / "small.bin"), small);
     EXPECT_EQ(Read(resources / "serverVersion"), "1.2.7.15");
     ASSERT_FALSE(run.progress.empty());
-    EXPECT_EQ(*std::max_element(run.progress.begin(), run.progress.end()) > 1.0f, c.pastOne);
+    const float most = *std::max_element(run.progress.begin(), run.progress.end());
+    EXPECT_EQ(most > 1.0f, c.pastOne);
+    if (!c.pastOne) {
+      // Without sizes the bar still moves: by files, and within the current one.
+      EXPECT_TRUE(std::is_sorted(run.progress.begin(), run.progress.end()));
+      EXPECT_GE(most, 0.5f);
+    }
   }
   EXPECT_TRUE(log->Containing("passed").empty());
 }
