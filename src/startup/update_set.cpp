@@ -249,17 +249,12 @@ bool UpdateSet::IsStaged(const std::string& stagedFile, const std::string& md5) 
   std::error_code ec;
   // A download under way keeps its resume record beside its file.
   if (fs::exists(stagedFile + "TottleLen", ec) || fs::exists(stagedFile + "DownloadedLen", ec)) return false;
-  const platform::engine::UniqueFd fd(::open(stagedFile.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd) return false;
-  platform::crypto::Md5Stream digest;
-  std::string buffer(1 << 20, '\0');
-  for (;;) {
-    const ssize_t n = platform::engine::ReadRetrying(fd.get(), buffer.data(), buffer.size());
-    if (n < 0) return false;
-    if (n == 0) break;
-    digest.Update(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+  try {
+    return fs::is_regular_file(stagedFile, ec) &&
+           platform::crypto::SameHex(FileUtils::GenMd5Str(stagedFile), md5);
+  } catch (const std::exception&) {
+    return false;  // unreadable: fetched again
   }
-  return platform::crypto::SameHex(digest.FinalHex(true), md5);
 }
 
 void UpdateSet::SyncStaged(const std::string& stagingFolder) { SyncDisk(stagingFolder); }
