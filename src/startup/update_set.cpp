@@ -257,8 +257,6 @@ bool UpdateSet::IsStaged(const std::string& stagedFile, const std::string& md5) 
   }
 }
 
-void UpdateSet::SyncStaged(const std::string& stagingFolder) { SyncDisk(stagingFolder); }
-
 std::string UpdateSet::Verify(const std::vector<ResInfo>& entries) {
   const std::string assembly = AssemblyName();
   const std::string signature = assembly + ".sig";

@@ -52,9 +52,6 @@ class UpdateSet {
   // whole file: for any thread, and off the main thread for anything large.
   static bool IsStaged(const std::string& stagedFile, const std::string& md5);
   static bool IsStaged(const ResInfo& entry) { return IsStaged(Stage(entry), entry.md5); }
-  // Flushes the staging folder's files to the disk, so that the commit's own syncs find
-  // little left to wait for. Slow after a large download: for any thread.
-  static void SyncStaged(const std::string& stagingFolder);
   // Why the set made of the current content and the staged entries cannot be installed;
   // empty when it can.
   static std::string Verify(const std::vector<ResInfo>& entries);
