@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <exception>
 #include <memory>
 #include <string>
 #include <thread>
@@ -267,7 +268,14 @@ double gBigWritten = -1;       // bytes written over the file's size
 double gBigLongestFrame = -1;  // seconds
 
 void BM_HotFix256MiB(benchmark::State& state) {
-  static BigFixture f;
+  static std::unique_ptr<BigFixture> fixture;
+  try {
+    if (!fixture) fixture = std::make_unique<BigFixture>();
+  } catch (const std::exception& e) {  // no nginx, say
+    state.SkipWithError(e.what());
+    return;
+  }
+  auto& f = *fixture;
   int run = 0;
   for (auto _ : state) {
     state.PauseTiming();
