@@ -320,6 +320,8 @@ void BM_HotFix256MiB(benchmark::State& state) {
         next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(kPeriod));
         std::this_thread::sleep_until(next);
       }
+      // The frame that handed over counts too.
+      longest = std::max(longest, std::chrono::duration<double>(std::chrono::steady_clock::now() - previous).count());
       std::error_code ec;
       installed = lancher && lancher->status() == Lancher::UpdateStatus::Updated && confirmed &&
                   fs::file_size(persistent / "archive" / "Orlimet" / "1.0" / "big.bin", ec) == kBigSize;
