@@ -347,16 +347,22 @@ bool UpdateSet::FinishPending(ResourceData* datas) {
   return RollForward(*journal, datas, true);
 }
 
-bool UpdateSet::IsStaged(const ResInfo& entry) {
-  if (!PathUtils::IsSafeRelativeName(entry.name)) return false;
-  auto bytes = platform::engine::ReadWholeFile(StagedPath(entry.name));
-  if (!bytes) return false;
-  return platform::crypto::SameHex(platform::crypto::Md5Hex(*bytes, true), entry.md5);
+std::string UpdateSet::Stage(const ResInfo& entry) {
+  if (!PathUtils::IsSafeRelativeName(entry.name)) return {};
+  return StagedPath(entry.name);
 }
 
-void UpdateSet::Stage(const ResInfo& entry, std::string_view bytes) {
-  const std::string path = StagedPath(entry.name);
-  platform::engine::WriteFileAtomically(path, bytes);
+bool UpdateSet::IsStaged(const std::string& stagedFile, const std::string& md5) {
+  if (stagedFile.empty()) return false;
+  std::error_code ec;
+  // A download under way keeps its resume record beside its file.
+  if (fs::exists(stagedFile + "TottleLen", ec) || fs::exists(stagedFile + "DownloadedLen", ec)) return false;
+  try {
+    return fs::is_regular_file(stagedFile, ec) &&
+           platform::crypto::SameHex(FileUtils::GenMd5Str(stagedFile), md5);
+  } catch (const std::exception&) {
+    return false;  // unreadable: fetched again
+  }
 }
 
 std::string UpdateSet::Verify(const std::vector<ResInfo>& entries) {

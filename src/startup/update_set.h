@@ -47,10 +47,14 @@ class UpdateSet {
   // is then dropped with the staging folder and an error line, nothing of it applied.
   static bool FinishPending(ResourceData* datas);
 
-  // A staged copy of entry whose digest is the listed one.
-  static bool IsStaged(const ResInfo& entry);
-  // Puts a downloaded, digest-checked file into the staging folder.
-  static void Stage(const ResInfo& entry, std::string_view bytes);
+  // Where the downloader stages entry, and where it stays once finished and digest-checked,
+  // until the commit renames it into the resource folder; empty for a name that would leave
+  // the staging folder.
+  static std::string Stage(const ResInfo& entry);
+  // Whether stagedFile (from Stage) is a finished download whose digest is md5. Reads the
+  // whole file: for any thread, and off the main thread for anything large.
+  static bool IsStaged(const std::string& stagedFile, const std::string& md5);
+  static bool IsStaged(const ResInfo& entry) { return IsStaged(Stage(entry), entry.md5); }
   // Why the set made of the current content and the staged entries cannot be installed;
   // empty when it can.
   static std::string Verify(const std::vector<ResInfo>& entries);
