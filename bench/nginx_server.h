@@ -1,7 +1,8 @@
 #pragma once
 // Debian's nginx serving one folder on a free loopback port, with a configuration and prefix
 // of its own in a scratch folder: started by the constructor (which waits until it accepts
-// connections) and stopped, and waited for, by the destructor.
+// connections) and stopped, and waited for, by the destructor. serverConfig is added to the
+// server block as it stands (locations that answer a request themselves, say).
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -21,7 +22,8 @@ namespace bench {
 
 class NginxServer {
  public:
-  NginxServer(const std::filesystem::path& root, const std::filesystem::path& prefix) : prefix_(prefix) {
+  NginxServer(const std::filesystem::path& root, const std::filesystem::path& prefix, std::string serverConfig = {})
+      : prefix_(prefix), serverConfig_(std::move(serverConfig)) {
     std::filesystem::create_directories(prefix / "logs");
     // A port that was free a moment ago; another process may take it first, so try again.
     for (int attempt = 0; attempt < 5 && pid_ <= 0; ++attempt) {
@@ -66,7 +68,8 @@ class NginxServer {
         << "  client_body_temp_path " << p << "/client_body;\n  proxy_temp_path " << p << "/proxy;\n"
         << "  fastcgi_temp_path " << p << "/fastcgi;\n  uwsgi_temp_path " << p << "/uwsgi;\n"
         << "  scgi_temp_path " << p << "/scgi;\n"
-        << "  server {\n    listen 127.0.0.1:" << port_ << ";\n    root " << root.string() << ";\n  }\n}\n";
+        << "  server {\n    listen 127.0.0.1:" << port_ << ";\n    root " << root.string() << ";\n"
+        << serverConfig_ << "\n  }\n}\n";
   }
 
   void Start() {
@@ -111,6 +114,7 @@ class NginxServer {
   }
 
   std::filesystem::path prefix_;
+  std::string serverConfig_;
   int port_ = 0;
   pid_t pid_ = -1;
 };

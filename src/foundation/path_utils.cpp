@@ -1,6 +1,7 @@
 #include "foundation/path_utils.h"
 
 #include <algorithm>
+#include <cctype>
 #include <system_error>
 
 #include "foundation/log_utils.h"
@@ -207,7 +208,16 @@ std::string PathUtils::CombinePath(const std::vector<std::string>& paths) {
   return JoinPath(views.data(), views.size());
 }
 
-bool PathUtils::IsSafeRelativeName(std::string_view name) { return platform::engine::IsSafeRelativeName(name); }
+bool PathUtils::IsSafeRelativeName(std::string_view name) {
+  // Read as CombinePath joins it: "\\" is a separator. ":" is a name character, but a
+  // drive letter would make the name absolute on some systems.
+  if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]))) return false;
+  std::string joined(name);
+  std::replace(joined.begin(), joined.end(), '\\', '/');
+  if (joined.find(':') == std::string::npos) return platform::engine::IsSafeRelativeName(joined);
+  std::replace(joined.begin(), joined.end(), ':', '_');  // the rest of the rule holds as it stands
+  return platform::engine::IsSafeRelativeName(joined);
+}
 
 std::string PathUtils::GetFileNameFormURL(std::string_view url, bool needNameSuffix) {
   if (url.empty()) return {};

@@ -37,8 +37,9 @@ class PathUtils {
     return CombinePath({std::string_view(parts)...});
   }
 
-  // A name from outside that stays inside the folder it is joined to: not empty, not
-  // absolute, no "." or ".." or empty segment, no backslash, drive or URL scheme.
+  // A name from outside that stays inside the folder CombinePath joins it to (which reads a
+  // backslash as "/"): not empty, not absolute, no "." or ".." or empty segment, no NUL, no
+  // drive letter before a ":". A ":" elsewhere is a name character.
   static bool IsSafeRelativeName(std::string_view name);
 
   // The text after the last "/" or backslash; without its extension (from the last ".")

@@ -174,6 +174,7 @@ class StagingWorker {
     std::int64_t prefix = 0;        // bytes already staged
     bool digest = false;
     std::int64_t sizeHint = -1;     // the file's expected length, to hold it without regrowing
+    bool keep = false;              // the finished staging file stays; only the companions go
   };
 
   // writeFailed runs on the worker's thread, once; later batches are dropped.
@@ -205,7 +206,7 @@ class StagingWorker {
         if (result->ok) result->bytes = std::move(bytes_);
         if (plan_.digest) result->digestHex = md5_.FinalHex(true);
         if (stopping_) return;
-        DeleteIfExists(plan_.path);
+        if (!plan_.keep) DeleteIfExists(plan_.path);
         for (const auto& c : plan_.companions) DeleteIfExists(c);
         done(std::move(result));
       });
@@ -400,7 +401,9 @@ struct DownloadTask : std::enable_shared_from_this<DownloadTask> {
     const int err = e.code().value();
     if (err == ENOSPC || err == EDQUOT || err == EFBIG) {
       LogUtils::LogError(StringUtils::LinkText(
-          {"DownLoad failed, no space left on the disk of ", PathUtils::TempPath(), ": ", e.what()}));
+          {"DownLoad failed, no space left on the disk of ",
+           limits.keepAs.empty() ? PathUtils::TempPath() : fs::path(limits.keepAs).parent_path().string(), ": ",
+           e.what()}));
     } else {
       LogUtils::LogException(e);
     }
@@ -409,10 +412,11 @@ struct DownloadTask : std::enable_shared_from_this<DownloadTask> {
     Fail();
   }
 
-  // More than the list announced: this is not the listed file, and none of it is kept.
+  // More than a file held in memory may be: none of it is kept.
   void FailOverSize() {
-    LogUtils::LogError(StringUtils::LinkText(
-        {"DownLoad stopped, the file passed its listed size of ", std::to_string(limits.maxBytes), " bytes: ", platform::text::MaskUrl(url)}));
+    LogUtils::LogError(StringUtils::LinkText({"DownLoad stopped, the file passed the cap of ",
+                                              std::to_string(limits.maxBytes), " bytes for a file: ",
+                                              platform::text::MaskUrl(url)}));
     DropStaging();
     Fail();
   }
@@ -446,7 +450,7 @@ struct DownloadTask : std::enable_shared_from_this<DownloadTask> {
       return;
     }
     if (!res || !res->IsSuccess() || TransportFailed(r.State())) {
-      // The client stops a body at the listed size too, before the bytes reach the staging.
+      // The client stops a body at the cap too, before the bytes reach the staging.
       const bool overCap = limits.maxBytes >= 0 && r.Exception() &&
                            r.Exception()->message.find("passed its cap") != std::string::npos;
       if (overCap) FailOverSize();
@@ -501,7 +505,7 @@ struct DownloadTask : std::enable_shared_from_this<DownloadTask> {
         result.bytes.reserve(size);
         for (const auto& f : fragments) result.bytes += f;
         if (!fileMD5.empty()) result.digestHex = platform::crypto::Md5Hex(result.bytes, true);
-        Deliver(result);
+        Deliver(result, true);
         return;
       }
     }
@@ -542,6 +546,7 @@ struct DownloadTask : std::enable_shared_from_this<DownloadTask> {
     plan.prefix = prefix;
     plan.digest = !fileMD5.empty();
     plan.sizeHint = prefix + (length ? StringUtils::StringToLong(*length) : 0);
+    plan.keep = !limits.keepAs.empty();
     if (limits.maxBytes >= 0) plan.sizeHint = std::min(plan.sizeHint, limits.maxBytes);
     if (bResume) {
       plan.stagedRecordPath = downloadedLenFilePath;
@@ -560,18 +565,28 @@ struct DownloadTask : std::enable_shared_from_this<DownloadTask> {
         });
   }
 
-  void Deliver(StagingWorker::Result& result) {
+  // fromMemory: the file came whole in one batch and has not been staged.
+  void Deliver(StagingWorker::Result& result, bool fromMemory = false) {
     if (ended) return;
-    DropStaging();  // a staging worker has removed them already
+    worker.reset();
+    const bool keep = !limits.keepAs.empty();
+    if (!keep) DropStaging();  // a staging worker has removed them already
     if (!result.ok) {
+      DropStaging();
       Fail();
       return;
     }
     if (!fileMD5.empty() && !platform::crypto::SameHex(result.digestHex, fileMD5)) {
       // A damaged file is never handed on; its staging files are gone, so a retry starts afresh.
       LogUtils::LogError(StringUtils::LinkText({"DownLoad file md5 check failed! ", platform::text::MaskUrl(url)}));
+      DropStaging();
       Fail();
       return;
+    }
+    if (keep) {
+      DeleteIfExists(downloadedLenFilePath);
+      DeleteIfExists(tottleLenFilePath);
+      if (fromMemory) platform::engine::WriteFileAtomically(limits.keepAs, result.bytes);  // small: one write
     }
     End();
     if (onComplete) {
@@ -667,14 +682,19 @@ std::shared_ptr<HTTPRequest> DownLoadManager::HttpDownLoad(const std::string& ur
     return nullptr;
   };
 
-  // A name from the network never leads outside the temp folder.
-  const std::string name = PathUtils::GetFileNameFormURL(url, true);
-  if (!PathUtils::IsSafeRelativeName(name)) {
-    LogUtils::LogError(StringUtils::LinkText({"DownLoad refused, no safe file name in ", platform::text::MaskUrl(url)}));
-    if (downLoadLog) downLoadLog->LogDownloadStarted(url);
-    return failLater();
+  if (!limits.keepAs.empty()) {
+    task->tmpFilePath = limits.keepAs;
+  } else {
+    // A name from the network never leads outside the temp folder.
+    const std::string name = PathUtils::GetFileNameFormURL(url, true);
+    if (!PathUtils::IsSafeRelativeName(name)) {
+      LogUtils::LogError(
+          StringUtils::LinkText({"DownLoad refused, no safe file name in ", platform::text::MaskUrl(url)}));
+      if (downLoadLog) downLoadLog->LogDownloadStarted(url);
+      return failLater();
+    }
+    task->tmpFilePath = PathUtils::CombinePath(PathUtils::TempPath(), name);
   }
-  task->tmpFilePath = PathUtils::CombinePath(PathUtils::TempPath(), name);
   if (!bResume) RemoveStagingFile(task->tmpFilePath);
   task->downloadedLenFilePath = task->tmpFilePath + "DownloadedLen";
   task->tottleLenFilePath = task->tmpFilePath + "TottleLen";

@@ -7,6 +7,7 @@
 //
 // A file with an expected digest is checked against it before it is handed over. The
 // staging file is written, and the digest computed, off the main thread as the bytes arrive.
+// A caller that installs the file names where it is kept (DownloadLimits::keepAs).
 
 #include <chrono>
 #include <cstdint>
@@ -22,9 +23,15 @@
 
 namespace orlimet {
 
-// Bounds of one download; unset ones take the HTTP client's defaults.
+// Bounds of one download, and where its file is kept; unset ones take the HTTP client's
+// defaults.
 struct DownloadLimits {
-  std::int64_t maxBytes = -1;  // the file may not pass this many bytes (negative: no bound)
+  // The file may not pass this many bytes (negative: no bound): it is handed over in memory.
+  std::int64_t maxBytes = -1;
+  // Empty: the body is staged in the temp folder and the staging files go at the end. Else
+  // the body is staged at this path (the companions beside it), and a finished file whose
+  // digest matches stays there: it is written once, and never again to be installed.
+  std::string keepAs;
   std::optional<std::chrono::milliseconds> connectTimeout;
   std::optional<std::chrono::milliseconds> timeout;  // the whole request
   long minBytesPerSecond = 0;                         // with lowSpeedTime; 0: the default
@@ -64,7 +71,8 @@ class DownLoadManager : public IManager, public std::enable_shared_from_this<Dow
   // request, already sent; null when the URL is not absolute or names no safe staging file
   // (the download then fails in the next frame). A file that passes limits.maxBytes fails at
   // once; so does one that cannot be written (a full disk), and its staging files are
-  // dropped, so that a retry once space is free starts afresh.
+  // dropped, so that a retry once space is free starts afresh. With limits.keepAs, the
+  // finished file is at that path when onComplete runs.
   std::shared_ptr<platform::http::HTTPRequest> HttpDownLoad(const std::string& url, CompleteAction onComplete,
                                                             FailedAction onFiled, ProgressAction onDownloadProgress,
                                                             const std::string& fileMD5, bool bResume,

@@ -67,6 +67,15 @@ Handle<LoadingPanel> Lancher::loadingPanel() const {
 void Lancher::ReqUpdate() {
   auto manager = VersionUpgradeManager::Singleton();
   if (!manager) return;
+  // A commit left under way (an I/O error midway) is finished or dropped before anything new
+  // is staged beside it.
+  try {
+    UpdateSet::FinishPending(&manager->datas());
+  } catch (const std::exception& e) {
+    LogUtils::LogException(e);
+    OnUpdateSuccessed();
+    return;
+  }
   mUpdateStatus = UpdateStatus::PrePared;
   manager->ReqUpdateInfo(Action<bool>::Bind(HandleOf(this), &Lancher::OnCheck));
 }
@@ -221,8 +230,11 @@ class Launch : public std::enable_shared_from_this<Launch> {
   // False when the content failed before its entry's Awake returned.
   bool HandOver() {
     // A set that has not started yet is on trial: recorded first, so that a start after a
-    // crash, a kill or a hang rolls it back, and bounded in time.
-    tried_ = UpdateSet::HasPrevious() || restored_ || (first_ && LaunchRecord::RolledBackAtStart());
+    // crash, a kill or a hang rolls it back. A set put back after a failure has started
+    // before: a stop during its launch does not discard it, but its launch is bounded in time
+    // like a trial's, and a failure falls back further.
+    tried_ = UpdateSet::HasPrevious();
+    const bool bounded = tried_ || restored_ || (first_ && LaunchRecord::RolledBackAtStart());
     first_ = false;
     if (tried_) {
       try {
@@ -231,8 +243,9 @@ class Launch : public std::enable_shared_from_this<Launch> {
       } catch (const std::exception& e) {
         LogUtils::LogException(e);
       }
-      methods_->SetLaunchDeadline(std::chrono::steady_clock::now() + UpdateLimits::Current().launchDeadline);
     }
+    if (bounded)
+      methods_->SetLaunchDeadline(std::chrono::steady_clock::now() + UpdateLimits::Current().launchDeadline);
     try {
       RAssetMapLoader::Deserialize(MethodManager::GetResPath("resourceinfo"));
       methods_->Init();

@@ -1,5 +1,6 @@
 #include "startup/lancher_panels.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -8,6 +9,7 @@
 #include "native/native_plugins.h"
 #include "platform/engine/application.h"
 #include "platform/text/uri.h"
+#include "startup/version_upgrade_manager.h"
 
 namespace orlimet {
 
@@ -28,11 +30,6 @@ void SetText(const Handle<platform::ui::Text>& text, const std::string& value) {
   if (auto t = text.Lock()) t->SetText(value);
 }
 
-bool IsWebAddress(const std::string& url) {
-  auto uri = platform::text::ParseAbsoluteUri(url);
-  return uri && (uri->scheme == "http" || uri->scheme == "https");
-}
-
 }  // namespace
 
 void LancherQuitApp() { Client::NativePlugins::device()->QuitApp(); }
@@ -43,7 +40,9 @@ void BaseLancherUI::Hide() { gameObject()->SetActive(false); }
 void LoadingPanel::Start() { SetText("正在更新..."); }
 
 void LoadingPanel::SetProgress(float value) {
-  if (auto s = mSlider.Lock()) s->SetValue(value);
+  // Listed sizes may understate the files: the fraction can pass 1, and the bar stops there.
+  if (!(value >= 0.0f)) value = 0.0f;  // NaN too
+  if (auto s = mSlider.Lock()) s->SetValue(std::min(value, 1.0f));
 }
 
 void LoadingPanel::SetText(const std::string& str) { orlimet::SetText(mText, str); }
@@ -66,17 +65,36 @@ std::string HotfixUpdatePanel::FormatMegabytes(float megabytes) {
   return sign + out + digits.substr(point);
 }
 
+namespace {
+
+std::string SizePromptText(std::int64_t bytes) {
+  const float megabytes = static_cast<float>(bytes) / 1024.0f / 1024.0f;
+  return "发现新版本，立即更新！\r\n\r\n <color=#9C9EB8FF><size=32>文件大小：" +
+         HotfixUpdatePanel::FormatMegabytes(megabytes) +
+         "MB</size></color>\r\n<color=#FD3E58FF><size=26>建议在Wi-Fi环境下更新</size></color>";
+}
+
+}  // namespace
+
 void HotfixUpdatePanel::ShowUpdatePanel(ResInfoQueuePtr queue, std::function<void(ResInfoQueuePtr)> action) {
   if (!queue || queue->empty()) {
     if (action) action(nullptr);
     return;
   }
-  const std::int64_t total = TotalListedSize(*queue);
-  float megabytes = static_cast<float>(total) / 1024.0f / 1024.0f;
-  orlimet::SetText(mText,
-                   "发现新版本，立即更新！\r\n\r\n <color=#9C9EB8FF><size=32>文件大小：" + FormatMegabytes(megabytes) +
-                       "MB</size></color>\r\n<color=#FD3E58FF><size=26>建议在Wi-Fi环境下更新</size></color>");
+  // What an earlier run staged already is not fetched again, and not counted.
+  auto versions = VersionUpgradeManager::Singleton();
+  const std::string text = SizePromptText(versions ? versions->SizeToFetch(*queue) : TotalListedSize(*queue));
+  orlimet::SetText(mText, text);
   auto self = HandleOf(this);
+  if (versions) {
+    // Files an earlier process staged are known once read back: the figure follows, unless
+    // the panel shows something else by then.
+    versions->ReadBackStaged(*queue, [self, queue, text](VersionUpgradeManager& m) {
+      auto p = self.Lock();
+      auto t = p ? p->mText.Lock() : nullptr;
+      if (t && t->text() == text) t->SetText(SizePromptText(m.SizeToFetch(*queue)));
+    });
+  }
   ReplaceClick(mConfirm, [self, queue, action] {
     if (auto p = self.Lock()) p->gameObject()->SetActive(false);
     if (action) action(queue);
@@ -99,14 +117,12 @@ void HotfixUpdatePanel::ShowUpdateFailedPanel(const std::string& failedString, s
 void ReleaseUpdatePanel::SetUpdate(const std::string& url, const std::string& serverVersion,
                                    const std::string& content, std::function<void()> OnExit) {
   ReplaceClick(mUpdateBtn, [url] {
-    std::string escaped = platform::text::EscapeUriString(url);
-    // The address comes from the version server: only a web page is opened, never a
-    // local file or another app's scheme.
-    if (!IsWebAddress(escaped)) {
-      LogUtils::LogError("ReleaseUpdatePanel refused to open a non-web address: " + platform::text::MaskUrl(escaped));
+    // Whatever the version server names is opened: a web page, an app store's address...
+    if (url.empty()) {
+      LogUtils::LogError("ReleaseUpdatePanel has no address to open");
       return;
     }
-    platform::engine::Application::OpenURL(escaped);
+    platform::engine::Application::OpenURL(platform::text::EscapeUriString(url));
   });
   ReplaceClick(mExitBtn, [OnExit] {
     if (OnExit)

@@ -1,8 +1,5 @@
 #include "startup/launch_record.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <memory>
 
@@ -22,21 +19,6 @@ struct Launch {
   ORLIMET_JSON_FIELDS(Launch, version)
 };
 
-// The folder's entries (a rename, a removal) reach the disk.
-void SyncFolderOf(const std::string& path) {
-  const platform::engine::UniqueFd fd(::open(fs::path(path).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd) ::fsync(fd.get());
-}
-
-void WriteDurably(const std::string& path, const std::string& bytes) {
-  platform::engine::WriteFileAtomically(path, bytes);
-  {
-    const platform::engine::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd) ::fsync(fd.get());
-  }
-  SyncFolderOf(path);
-}
-
 // Which process rolled back at its start: a flag of this process's method manager, so that
 // a new shell in the same process (a test's next start) starts without it.
 std::weak_ptr<MethodManager>& RolledBackFor() {
@@ -48,7 +30,9 @@ std::weak_ptr<MethodManager>& RolledBackFor() {
 
 std::string LaunchRecord::Path() { return MethodManager::ResourcePath() + ".launch.json"; }
 
-void LaunchRecord::Write(const std::string& version) { WriteDurably(Path(), platform::json::ToJson(Launch{version})); }
+void LaunchRecord::Write(const std::string& version) {
+  platform::engine::WriteFileDurably(Path(), platform::json::ToJson(Launch{version}));
+}
 
 std::optional<std::string> LaunchRecord::Read() {
   auto text = platform::engine::ReadWholeFile(Path());
@@ -59,13 +43,16 @@ std::optional<std::string> LaunchRecord::Read() {
   }
   // Written whole and renamed into place: one that does not read is not ours.
   LogUtils::LogError("The launch record " + Path() + " is unreadable: it is removed");
-  Remove();
+  try {
+    Remove();
+  } catch (const std::exception& e) {
+    LogUtils::LogException(e);
+  }
   return std::nullopt;
 }
 
 void LaunchRecord::Remove() {
-  std::error_code ec;
-  if (fs::remove(Path(), ec)) SyncFolderOf(Path());
+  if (platform::engine::RemovePath(Path())) platform::engine::SyncFolder(fs::path(Path()).parent_path().string());
 }
 
 void LaunchRecord::MarkRolledBackAtStart() { RolledBackFor() = MethodManager::Singleton(); }

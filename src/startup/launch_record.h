@@ -19,11 +19,12 @@ class LaunchRecord {
   // The version of the launch that did not finish, or nullopt when there is none. A record
   // that does not read is refused with an error line and removed.
   static std::optional<std::string> Read();
-  // Durably too: a removed record stays removed after a power cut.
+  // Durably too: a removed record stays removed after a power cut. Both raise
+  // std::filesystem::filesystem_error when the disk refuses.
   static void Remove();
 
-  // The start rolled back to the set before: that set is tried again at this process's
-  // hand-over.
+  // The start rolled back to the set before: this process's hand-over of that set is bounded
+  // by the launch deadline.
   static void MarkRolledBackAtStart();
   static bool RolledBackAtStart();
 };

@@ -27,9 +27,9 @@ void RollBackUnfinishedLaunch() {
   auto version = LaunchRecord::Read();
   if (!version) return;
   const std::string failed = "The downloaded content " + *version + " did not finish starting last time, ";
-  // Gone first: a stop during the roll-back tries the set again rather than rolling back twice.
-  LaunchRecord::Remove();
   try {
+    // Gone first: a stop during the roll-back tries the set again rather than rolling back twice.
+    LaunchRecord::Remove();
     if (UpdateSet::RestorePrevious(nullptr)) {
       LaunchRecord::MarkRolledBackAtStart();
       LogUtils::LogError(failed + "starting the content that started before");

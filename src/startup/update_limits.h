@@ -23,6 +23,9 @@ struct UpdateLimits {
   std::chrono::milliseconds fileConnectTimeout{10000};
   long fileMinBytesPerSecond = 1024;
   std::chrono::milliseconds fileLowSpeedTime{20000};
+  // A file is handed over in memory once it is complete: no file of a set may pass this.
+  // The listed size bounds nothing (lists understate or omit it); the digest decides.
+  std::int64_t fileMaxBytes = 512ll << 20;
 
   std::int64_t assetMapMaxBytes = 64ll << 20;
 

@@ -1,8 +1,14 @@
 #include "startup/version_upgrade_manager.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <deque>
 #include <filesystem>
+#include <system_error>
 #include <unordered_map>
 
 #include "config/game_config.h"
@@ -15,6 +21,7 @@
 #include "platform/crypto/hex.h"
 #include "platform/dispatch/main_thread_dispatcher.h"
 #include "platform/engine/application.h"
+#include "platform/engine/file_io.h"
 #include "platform/engine/prefs.h"
 #include "platform/json/json.h"
 #include "platform/text/uri.h"
@@ -148,18 +155,57 @@ std::shared_ptr<UpdateData> VersionUpgradeManager::GetUpdate(bool hotfix) {
   return nullptr;
 }
 
+std::string VersionUpgradeManager::JoinedName(std::string name) {
+  std::replace(name.begin(), name.end(), '\\', '/');
+  return name;
+}
+
 ResInfoQueuePtr VersionUpgradeManager::GetNeedUpdate(const std::vector<ResInfo>& infos) const {
   auto queue = std::make_shared<ResInfoQueue>();
   std::unordered_map<std::string_view, const ResInfo*> local;
+  std::deque<std::string> joined;  // keys of local names written with backslashes
   if (const auto& list = datas_.ResourceDatas()) {
     local.reserve(list->size());
-    for (const auto& entry : *list) local.emplace(entry.name, &entry);  // the first of a name wins
+    for (const auto& entry : *list) {
+      std::string_view key = entry.name;
+      if (key.find('\\') != std::string_view::npos) key = joined.emplace_back(JoinedName(entry.name));
+      local.emplace(key, &entry);  // the first of a name wins
+    }
   }
   for (const auto& info : infos) {
-    auto it = local.find(info.name);
-    if (it == local.end() || !platform::crypto::SameHex(it->second->md5, info.md5)) queue->push_back(info);
+    const bool plain = info.name.find('\\') == std::string::npos;
+    const std::string name = plain ? std::string() : JoinedName(info.name);
+    auto it = local.find(plain ? std::string_view(info.name) : std::string_view(name));
+    if (it != local.end() && platform::crypto::SameHex(it->second->md5, info.md5)) continue;
+    queue->push_back(info);
+    if (!plain) queue->back().name = name;
   }
   return queue;
+}
+
+namespace {
+
+// The bytes of entry that a download cut short staged already, by its resume record: none
+// when the record is for another digest.
+std::int64_t StagedPrefix(const ResInfo& entry) {
+  const std::string path = UpdateSet::Stage(entry);
+  if (path.empty()) return 0;
+  auto tottle = platform::engine::ReadWholeFile(path + "TottleLen");
+  if (!tottle || !platform::crypto::SameHex(tottle->substr(0, tottle->find('\n')), entry.md5)) return 0;
+  auto downloaded = platform::engine::ReadWholeFile(path + "DownloadedLen");
+  if (!downloaded || downloaded->empty() ||
+      !std::all_of(downloaded->begin(), downloaded->end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return 0;
+  return downloaded->size() > 18 ? 0 : std::stoll(*downloaded);
+}
+
+}  // namespace
+
+std::int64_t VersionUpgradeManager::SizeToFetch(const ResInfoQueue& queue) const {
+  std::int64_t total = 0;
+  for (const auto& e : queue)
+    if (!KnownStaged(e)) total = SaturatingAdd(total, std::max<std::int64_t>(e.size - StagedPrefix(e), 0));
+  return total;
 }
 
 std::optional<std::vector<ResInfo>> VersionUpgradeManager::ParseResourceList(std::string_view text) {
@@ -178,17 +224,121 @@ std::optional<std::vector<ResInfo>> VersionUpgradeManager::ParseResourceList(std
                                                 ClipForLog(item.dump(), 200)}));
       continue;
     }
+    // A list made on Windows: the name is recorded as it is installed.
+    if (entry->name.find('\\') != std::string::npos) entry->name = JoinedName(std::move(entry->name));
     out.push_back(std::move(*entry));
   }
   return out;
 }
 
+VersionUpgradeManager::~VersionUpgradeManager() {
+  for (auto& w : mDiskWork) w.thread.join();
+}
+
+void VersionUpgradeManager::OffMainThread(std::function<void()> work,
+                                          std::function<void(VersionUpgradeManager&)> then, bool ofThisRun) {
+  // Threads whose work has ended are joined here, not waited for.
+  std::erase_if(mDiskWork, [](DiskWork& w) {
+    if (!w.done->load()) return false;
+    w.thread.join();
+    return true;
+  });
+  platform::dispatch::MainThreadDispatcher::Initialize();
+  std::weak_ptr<VersionUpgradeManager> weak = weak_from_this();
+  auto back = [weak, run = mRun, ofThisRun, then = std::move(then)] {
+    auto self = weak.lock();
+    if (self && (!ofThisRun || self->mRun == run)) then(*self);
+  };
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  try {
+    std::thread thread([work, back, done] {
+      work();
+      platform::dispatch::MainThreadDispatcher::Instance().Enqueue(back);
+      done->store(true);
+    });
+    mDiskWork.push_back({std::move(thread), done});
+  } catch (const std::system_error&) {  // no thread to be had: the work costs this frame
+    work();
+    platform::dispatch::MainThreadDispatcher::Instance().Enqueue(back);
+  }
+}
+
+void VersionUpgradeManager::ReadBackStaged(const ResInfoQueue& queue,
+                                           std::function<void(VersionUpgradeManager&)> then) {
+  ReadBack(queue, std::move(then), false);
+}
+
+bool VersionUpgradeManager::ReadBack(const ResInfoQueue& queue, std::function<void(VersionUpgradeManager&)> then,
+                                     bool ofThisRun) {
+  struct Unknown {
+    ResInfo entry;
+    std::string path;
+    std::optional<StagedFile> seen;  // the file that was read, when it holds the listed digest
+  };
+  auto unknown = std::make_shared<std::vector<Unknown>>();
+  for (const auto& e : queue) {
+    if (KnownStaged(e)) continue;
+    std::string path = UpdateSet::Stage(e);
+    std::error_code ec;
+    // A file with its resume record beside it is still being fetched.
+    if (!path.empty() && std::filesystem::is_regular_file(path, ec) &&
+        !std::filesystem::exists(path + "TottleLen", ec))
+      unknown->push_back({e, std::move(path), std::nullopt});
+  }
+  if (unknown->empty()) return false;
+  OffMainThread(
+      [unknown] {
+        for (auto& u : *unknown) {
+          auto before = StampOf(u.path, u.entry.md5);
+          if (before && UpdateSet::IsStaged(u.path, u.entry.md5) && StampOf(u.path, u.entry.md5) == before)
+            u.seen = before;
+        }
+      },
+      [unknown, then = std::move(then)](VersionUpgradeManager& self) {
+        for (const auto& u : *unknown)
+          if (u.seen) self.RememberStaged(u.entry, u.seen);
+        then(self);
+      },
+      ofThisRun);
+  return true;
+}
+
+std::optional<VersionUpgradeManager::StagedFile> VersionUpgradeManager::StampOf(const std::string& path,
+                                                                                const std::string& md5) {
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return StagedFile{md5, static_cast<std::int64_t>(st.st_size),
+                    static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                    static_cast<std::uint64_t>(st.st_ino)};
+}
+
+std::optional<std::int64_t> VersionUpgradeManager::KnownStaged(const ResInfo& entry) const {
+  auto it = mStaged.find(entry.name);
+  if (it == mStaged.end() || !platform::crypto::SameHex(it->second.md5, entry.md5)) return std::nullopt;
+  auto now = StampOf(UpdateSet::Stage(entry), it->second.md5);
+  if (!now || !(*now == it->second)) return std::nullopt;
+  return now->size;
+}
+
+void VersionUpgradeManager::RememberStaged(const ResInfo& entry, const std::optional<StagedFile>& seen) {
+  auto now = StampOf(UpdateSet::Stage(entry), entry.md5);
+  // Another download may have replaced the file while it was read back.
+  if (!now || (seen && !(*seen == *now))) {
+    mStaged.erase(entry.name);
+    return;
+  }
+  mStaged[entry.name] = *now;
+}
+
 void VersionUpgradeManager::UpdateResource(ResInfoQueuePtr resInfos, const std::string& version,
                                            SuccessedAction successed, FailedAction failed, ProgressAction progress) {
   if (!resInfos) return;
+  ++mRun;
   mSuccessedAction = std::move(successed);
   mFailedAction = std::move(failed);
   mProgressAction = std::move(progress);
+  for (auto& e : *resInfos)
+    if (e.name.find('\\') != std::string::npos) e.name = JoinedName(std::move(e.name));
   const std::int64_t total = TotalListedSize(*resInfos);
   auto update = GetUpdate(true);
   auto downloader = DownLoadManager::Singleton();
@@ -197,22 +347,56 @@ void VersionUpgradeManager::UpdateResource(ResInfoQueuePtr resInfos, const std::
     return;
   }
   mDownLoadedSize = 0;
+  mFilesDone = 0;
   mSetEntries.assign(resInfos->begin(), resInfos->end());
   const auto slash = update->resourceUrl.rfind('/');
   const std::string baseUrl = slash == std::string::npos ? std::string() : update->resourceUrl.substr(0, slash + 1);
-  DownLoadResource(downloader, baseUrl, resInfos, total, version);
+
+  // Files that an earlier run (or process) staged are not fetched again once their digest
+  // is read back; a large one takes a while to read.
+  std::weak_ptr<DownLoadManager> weakDownLoad = downloader;
+  auto go = [weakDownLoad, baseUrl, resInfos, total, version](VersionUpgradeManager& self) {
+    auto downLoad = weakDownLoad.lock();
+    if (!downLoad) {
+      self.ReportFailure(std::string());
+      return;
+    }
+    self.DownLoadResource(downLoad, baseUrl, resInfos, total, version);
+  };
+  if (!ReadBack(*resInfos, go, true)) go(*this);
 }
 
 void VersionUpgradeManager::ReportFailure(const std::string& url) {
   if (mFailedAction) mFailedAction(url);
 }
 
+namespace {
+
+// Everything written on the disk of path reaches the disk. Slow after a large download: off
+// the main thread.
+void SyncDiskOf(const std::string& path) {
+  const platform::engine::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd) ::syncfs(fd.get());
+}
+
+// Giving back the pages of a large file costs a frame: it happens on a thread of its own.
+void ReleaseOffMainThread(std::string bytes) {
+  if (bytes.size() < (1u << 20)) return;
+  try {
+    std::thread([held = std::move(bytes)]() mutable { std::string().swap(held); }).detach();
+  } catch (const std::system_error&) {
+  }
+}
+
+}  // namespace
+
 void VersionUpgradeManager::DownLoadResource(const std::shared_ptr<DownLoadManager>& downLoad,
                                              const std::string& baseUrl, const ResInfoQueuePtr& resInfos,
                                              std::int64_t size, const std::string& version) {
-  // Files staged by an interrupted run are not fetched again.
-  while (!resInfos->empty() && UpdateSet::IsStaged(resInfos->front())) {
-    AddDownLoaded(resInfos->front().size);
+  while (!resInfos->empty()) {
+    auto staged = KnownStaged(resInfos->front());
+    if (!staged) break;
+    AddDownLoaded(*staged);
     resInfos->pop_front();
   }
   if (resInfos->empty()) {
@@ -223,44 +407,32 @@ void VersionUpgradeManager::DownLoadResource(const std::shared_ptr<DownLoadManag
   resInfos->pop_front();
   const std::string url = PathUtils::CombinePath(baseUrl, platform::text::EscapePathSegments(entry.name));
   // A listed name never leads outside the resource folder: such a file counts as failed.
-  if (!PathUtils::IsSafeRelativeName(entry.name)) {
+  const std::string stagedFile = UpdateSet::Stage(entry);
+  if (stagedFile.empty()) {
     LogUtils::LogError(StringUtils::LinkText({"Resource name refused: ", entry.name}));
     ReportFailure(url);
     return;
   }
   const auto& bounds = UpdateLimits::Current();
   DownLoadManager::Limits limits;
-  limits.maxBytes = entry.size;
+  limits.maxBytes = bounds.fileMaxBytes;
+  limits.keepAs = stagedFile;
   limits.connectTimeout = bounds.fileConnectTimeout;
   limits.minBytesPerSecond = bounds.fileMinBytesPerSecond;
   limits.lowSpeedTime = bounds.fileLowSpeedTime;
   std::weak_ptr<VersionUpgradeManager> weak = weak_from_this();
   std::weak_ptr<DownLoadManager> weakDownLoad = downLoad;
+  const std::uint64_t run = mRun;
   downLoad->HttpDownLoad(
       url,
-      [weak, weakDownLoad, entry, baseUrl, resInfos, size, version](const std::string& fileUrl, std::string bytes) {
+      [weak, weakDownLoad, entry, baseUrl, resInfos, size, version, run](const std::string& fileUrl,
+                                                                         std::string bytes) {
+        const auto got = static_cast<std::int64_t>(bytes.size());
+        ReleaseOffMainThread(std::move(bytes));  // the file is in the staging folder already
         auto self = weak.lock();
-        if (!self) return;
-        try {
-          UpdateSet::Stage(entry, bytes);
-        } catch (const std::filesystem::filesystem_error& e) {
-          const int err = e.code().value();
-          if (err == ENOSPC || err == EDQUOT || err == EFBIG) {
-            // What is staged cannot be completed on this disk: it only holds the space back.
-            LogUtils::LogError(StringUtils::LinkText(
-                {"Update failed, no space left on the disk of ", UpdateSet::StagingFolder(), ": ", e.what()}));
-            UpdateSet::Discard();
-          } else {
-            LogUtils::LogException(e);
-          }
-          self->ReportFailure(fileUrl);
-          return;
-        } catch (const std::exception& e) {
-          LogUtils::LogException(e);
-          self->ReportFailure(fileUrl);
-          return;
-        }
-        self->AddDownLoaded(static_cast<std::int64_t>(bytes.size()));
+        if (!self || self->mRun != run) return;
+        self->RememberStaged(entry);
+        self->AddDownLoaded(got);
         auto next = weakDownLoad.lock();
         if (!next) {
           self->ReportFailure(fileUrl);
@@ -268,17 +440,29 @@ void VersionUpgradeManager::DownLoadResource(const std::shared_ptr<DownLoadManag
         }
         self->DownLoadResource(next, baseUrl, resInfos, size, version);
       },
-      [weak](const std::string& fileUrl) {
-        if (auto self = weak.lock()) self->ReportFailure(fileUrl);
+      [weak, run](const std::string& fileUrl) {
+        auto self = weak.lock();
+        if (self && self->mRun == run) self->ReportFailure(fileUrl);
       },
-      [weak, size](std::int64_t received, std::int64_t) {
-        if (auto self = weak.lock()) self->ReportProgress(SaturatingAdd(self->mDownLoadedSize, received), size);
+      [weak, size, run](std::int64_t received, std::int64_t expected) {
+        auto self = weak.lock();
+        if (!self || self->mRun != run) return;
+        if (size > 0) {
+          self->ReportProgress(SaturatingAdd(self->mDownLoadedSize, received), size);
+        } else if (expected > 0 && !self->mSetEntries.empty()) {
+          // A list without sizes: the files done, and the share of the current one.
+          const double files = static_cast<double>(self->mSetEntries.size());
+          const double part = std::min(1.0, static_cast<double>(received) / static_cast<double>(expected));
+          if (self->mProgressAction)
+            self->mProgressAction(static_cast<float>((static_cast<double>(self->mFilesDone) + part) / files));
+        }
       },
       entry.md5, true, limits);
 }
 
 void VersionUpgradeManager::AddDownLoaded(std::int64_t bytes) {
   mDownLoadedSize = SaturatingAdd(mDownLoadedSize, bytes);
+  ++mFilesDone;
 }
 
 void VersionUpgradeManager::ReportProgress(std::int64_t done, std::int64_t size) {
@@ -297,6 +481,17 @@ void VersionUpgradeManager::OnUpdateSuccessed(const std::string& version) {
     if (mSuccessedAction) mSuccessedAction();
     return;
   }
+  if (entries.empty()) {
+    Install(entries, version);
+    return;
+  }
+  // The disk's flush of a large set takes long: it runs before the commit, whose own syncs
+  // then have little left to wait for, and the commit follows in a later frame.
+  OffMainThread([staging = UpdateSet::StagingFolder()] { SyncDiskOf(staging); },
+                [entries, version](VersionUpgradeManager& self) { self.Install(entries, version); }, true);
+}
+
+void VersionUpgradeManager::Install(const std::vector<ResInfo>& entries, const std::string& version) {
   try {
     UpdateSet::Commit(entries, version, datas_);
   } catch (const std::exception& e) {

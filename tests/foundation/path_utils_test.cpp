@@ -67,7 +67,9 @@ TEST(PathUtilsNames, SafeRelativeNames) {
     bool safe;
   } cases[] = {
       {"a/b.txt", true}, {"", false},        {"/etc/passwd", false}, {"../x", false}, {"a/../x", false},
-      {"./a", false},    {"a//b", false},    {"a\\b", false},        {"c:x", false},  {"http://h/x", false},
+      {"./a", false},    {"a//b", false},    {"a\\b", true},         {"c:x", false},  {"http://h/x", false},
+      {"..\\x", false},  {"\\x", false},     {"a\\\\b", false},      {"C:\\x", false}, {"ui/a:b.txt", true},
+      {"ab:c", true},     {"a:b", false},
   };
   for (const auto& c : cases) EXPECT_EQ(PathUtils::IsSafeRelativeName(c.name), c.safe) << c.name;
 }

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "foundation/manager_center.h"
 #include "platform/crypto/md5.h"
@@ -414,16 +417,69 @@ TEST_F(DownLoadManagerTest, ProgressOfAResumeAnsweredWithTheWholeFileNeverOversh
   }
 }
 
-// A file that passes its listed size fails as soon as it does, and nothing of it is kept.
-TEST_F(DownLoadManagerTest, AFileLargerThanListedFailsAtItsListedSize) {
+// A file held in memory has a cap: one that passes it fails as soon as it does, and nothing
+// of it is kept.
+TEST_F(DownLoadManagerTest, AFileOverTheCapFailsAtTheCap) {
   const std::string big = Body(8 << 20, 6);
   server.Route("/big.bin", HttpReply{.body = big});
   DownloadLimits limits;
   limits.maxBytes = 304;
   Outcome out = Download(server.Url("/big.bin"), Md5(big), true, limits);
   EXPECT_EQ(out.failed, 1);
-  EXPECT_FALSE(log->Containing("passed its listed size of 304 bytes").empty());
+  EXPECT_FALSE(log->Containing("passed the cap of 304 bytes").empty());
   EXPECT_TRUE(NoStagingFiles("big.bin"));
+}
+
+// A file with a place to stay is staged there and stays once its digest matches: the file
+// the download wrote is the one kept (same inode), nothing goes through the temp folder, and
+// its resume record is gone. A damaged one leaves nothing behind.
+TEST_F(DownLoadManagerTest, AKeptFileIsStagedWhereItStays) {
+  const std::string large = Body(600000, 21), small = Body(3000, 22);
+  server.Route("/large.bin", HttpReply{.body = large, .paceBytes = 65536, .pacePause = std::chrono::milliseconds(5)});
+  server.Route("/small.bin", HttpReply{.body = small});
+  const fs::path set = persistent->path() / "set.staging";
+  struct Case {
+    const char* path;
+    std::string body;
+    std::string md5;
+    bool kept;
+  } cases[] = {
+      {"/large.bin", large, Md5(large), true},
+      {"/small.bin", small, Md5(small, true), true},  // whole in one batch: written from memory, once
+      {"/large.bin", large, Md5("another file"), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const fs::path keep = set / "ui" / (std::string(c.path).substr(1));
+    DownloadLimits limits;
+    limits.keepAs = keep.string();
+    Outcome out;
+    std::set<ino_t> inodes;  // of the staging file while the body arrives
+    manager->HttpDownLoad(
+        server.Url(c.path), [&](const std::string&, std::string bytes) { ++out.completed, out.bytes = std::move(bytes); },
+        [&](const std::string&) { ++out.failed; },
+        [&](std::int64_t, std::int64_t) {
+          struct stat st {};
+          if (::stat(keep.c_str(), &st) == 0) inodes.insert(st.st_ino);
+        },
+        c.md5, true, limits);
+    ASSERT_TRUE(RunFramesUntil(*player, [&] { return out.ends() > 0; }));
+    Frames(3);
+    EXPECT_EQ(out.completed, c.kept ? 1 : 0);
+    EXPECT_EQ(fs::exists(keep), c.kept);
+    EXPECT_FALSE(fs::exists(keep.string() + "DownloadedLen"));
+    EXPECT_FALSE(fs::exists(keep.string() + "TottleLen"));
+    EXPECT_TRUE(fs::is_empty(temp));
+    if (!c.kept) continue;
+    EXPECT_EQ(out.bytes, c.body);
+    EXPECT_EQ(Read(keep), c.body);
+    struct stat st {};
+    ASSERT_EQ(::stat(keep.c_str(), &st), 0);
+    EXPECT_LE(inodes.size(), 1u);
+    if (!inodes.empty()) {
+      EXPECT_EQ(*inodes.begin(), st.st_ino);
+    }
+  }
 }
 
 // A full disk: one error line naming the disk, the staging that cannot be completed is

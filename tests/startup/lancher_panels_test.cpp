@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "platform/engine/application.h"
 #include "startup/lancher_panels.h"
 #include "support/engine_fixture.h"
@@ -101,12 +103,30 @@ TEST_F(LancherPanelsTest, ReleasePromptCaptionsAndAddresses) {
   ASSERT_EQ(urls.size(), 2u);
   EXPECT_EQ(urls[0], "https://example.com/app%20v2.apk");
 
-  // Only web pages are opened: the address comes from the server.
-  panel->SetUpdate("file:///etc/passwd", "1.2.0.0", "", nullptr);
-  EXPECT_EQ(panel->mExitText->text(), "退出应用");
-  Click(panel->mUpdateBtn);
-  EXPECT_EQ(urls.size(), 2u);
-  EXPECT_EQ(log->Containing("refused to open").size(), 1u);
+  // Whatever the server names is opened, escaped as a whole: an app store's address too.
+  // Only an empty address has nothing to open.
+  struct Case {
+    std::string given;
+    std::optional<std::string> opened;
+  } cases[] = {
+      {"market://details?id=com.orlimet.app&hl=zh", "market://details?id=com.orlimet.app&hl=zh"},
+      {"itms-apps://apps.apple.com/app/id1", "itms-apps://apps.apple.com/app/id1"},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.given);
+    const std::size_t before = urls.size();
+    panel->SetUpdate(c.given, "1.2.0.0", "", nullptr);
+    EXPECT_EQ(panel->mExitText->text(), "退出应用");
+    Click(panel->mUpdateBtn);
+    if (c.opened) {
+      ASSERT_EQ(urls.size(), before + 1);
+      EXPECT_EQ(urls.back(), *c.opened);
+    } else {
+      EXPECT_EQ(urls.size(), before);
+    }
+  }
+  EXPECT_EQ(log->Containing("has no address to open").size(), 1u);
 }
 
 TEST_F(LancherPanelsTest, AbsentFieldsAreSkipped) {

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <set>
+
 #include <filesystem>
 
 #include "config/game_config.h"
@@ -14,6 +19,7 @@
 #include "platform/http/http_manager.h"
 #include "scripthost/method_manager.h"
 #include "startup/down_load_manager.h"
+#include "startup/lancher_panels.h"
 #include "startup/r_asset_map.h"
 #include "startup/update_limits.h"
 #include "startup/version_upgrade_manager.h"
@@ -417,10 +423,39 @@ TEST_F(HotFixDownloadTest, LocalListIsReadFromTheResourceFolderFirst) {
   struct Restore {
     ~Restore() { LogUtils::showLogFlag = false; }
   } restore;
-  WriteFile(resources / "version.json", R"([{"name":"cut)");
-  auto cut = NewManager();
-  EXPECT_FALSE(cut->datas().ResourceDatas());
-  EXPECT_FALSE(log->Containing("Load version file error!").empty());
+  // A list cut short (a power cut, a damaged disk) comes back from the kept set's copy, else
+  // the packaged one, and is written back; never from nothing but what an update adds.
+  struct Case {
+    const char* name;
+    const char* kept;  // the kept set's list, if any
+    bool packagedList;
+    const char* first;  // the first entry of the list read, or null for none
+  } cases[] = {
+      {"from the kept copy", R"([{"name":"kept.bin","md5":"KK","size":2}])", true, "kept.bin"},
+      {"from the packaged copy", nullptr, true, "old.bin"},
+      {"a kept copy that does not read either", R"([{"na)", true, "old.bin"},
+      {"without a copy", nullptr, false, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path keptList = resources.string() + ".previous/version.json";
+    fs::remove(keptList);
+    if (c.kept) WriteFile(keptList, c.kept);
+    if (!c.packagedList) fs::remove(packaged->path() / "Orlimet/Android/version.json");
+    log->Clear();
+    WriteFile(resources / "version.json", R"([{"name":"cut)");
+    auto cut = NewManager();
+    if (!c.first) {
+      EXPECT_FALSE(cut->datas().ResourceDatas());
+      EXPECT_FALSE(log->Containing("Load version file error!").empty());
+      EXPECT_FALSE(log->Containing("is unreadable and has no copy").empty());
+      continue;
+    }
+    ASSERT_TRUE(cut->datas().ResourceDatas());
+    EXPECT_EQ(cut->datas().ResourceDatas()->front().name, c.first);
+    EXPECT_FALSE(log->Containing("is unreadable: using").empty());
+    EXPECT_NE(Read(resources / "version.json").find(c.first), std::string::npos);  // written back
+  }
 }
 
 // The shape that overflowed the parser's stack: a deep member followed by another key.
@@ -523,6 +558,162 @@ TEST_F(HotFixDownloadTest, HugeListedSizesSaturate) {
   Finish(run);
   EXPECT_EQ(run.successes, 1);
   for (float f : run.progress) EXPECT_TRUE(f >= 0.0f && f <= 1.0f) << f;
+}
+
+// What a server may publish: a list without sizes, or with sizes below the files', installs;
+// the listed size only feeds the size prompt and the progress, and the digest decides.
+TEST_F(HotFixDownloadTest, ListsWithoutOrWithUnderstatedSizesInstall) {
+  const std::string big = std::string(600000, 'g') + "end", small = "small file";
+  Serve("big.bin", big);
+  Serve("small.bin", small);
+  struct Case {
+    const char* what;
+    std::string list;
+    bool pastOne;  // the fraction passes 1
+  } cases[] = {
+      {"no sizes", R"([{"name":"big.bin","md5":")" + Md5(big) + R"("},{"name":"small.bin","md5":")" + Md5(small) + R"("}])",
+       false},
+      {"understated", R"([{"name":"big.bin","md5":")" + Md5(big) + R"(","size":3},{"name":"small.bin","md5":")" +
+                          Md5(small) + R"(","size":1}])",
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(persistent->path() / "archive");
+    manager = NewManager();
+    manager->SetUpdateInfo(VersionUpgradeManager::UpdateList{Entry(3, "1.2.7.15", server.Url("/res/list.json"))});
+    auto list = VersionUpgradeManager::ParseResourceList(c.list);
+    ASSERT_TRUE(list);
+    Run run;
+    Start(*list, run);
+    Finish(run);
+    EXPECT_EQ(run.successes, 1);
+    EXPECT_EQ(Read(resources / "big.bin"), big);
+    EXPECT_EQ(Read(resources / "small.bin"), small);
+    EXPECT_EQ(Read(resources / "serverVersion"), "1.2.7.15");
+    ASSERT_FALSE(run.progress.empty());
+    const float most = *std::max_element(run.progress.begin(), run.progress.end());
+    EXPECT_EQ(most > 1.0f, c.pastOne);
+    if (!c.pastOne) {
+      // Without sizes the bar still moves: by files, and within the current one.
+      EXPECT_TRUE(std::is_sorted(run.progress.begin(), run.progress.end()));
+      EXPECT_GE(most, 0.5f);
+    }
+  }
+  EXPECT_TRUE(log->Containing("passed").empty());
+}
+
+// Names are read as the path joiner reads them ("\" is "/"), and recorded so; ":" is a name
+// character. Only names that leave the resource folder are refused, and never fetched.
+TEST_F(HotFixDownloadTest, NamesAreReadAsThePathJoinerReadsThem) {
+  server.Route("/res/ui/a.png", HttpReply{.body = "a png"});
+  server.Route("/res/ui/a%3Ab.txt", HttpReply{.body = "colon"});
+  manager->SetUpdateInfo(VersionUpgradeManager::UpdateList{Entry(3, "1.2.7.15", server.Url("/res/list.json"))});
+  struct Case {
+    const char* listed;  // as the JSON text has it
+    const char* installedAs;  // null: refused
+    const char* body;
+  } cases[] = {
+      {R"(ui\\a.png)", "ui/a.png", "a png"},
+      {"ui/a:b.txt", "ui/a:b.txt", "colon"},
+      {R"(..\\x)", nullptr, ""},
+      {R"(ui\\..\\..\\x)", nullptr, ""},
+      {R"(\\x)", nullptr, ""},
+      {R"(C:\\x)", nullptr, ""},
+      {"ui//x", nullptr, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.listed);
+    const std::size_t requests = server.Requests().size();
+    auto list = VersionUpgradeManager::ParseResourceList(std::string(R"([{"name":")") + c.listed + R"(","md5":")" +
+                                                         Md5(c.body) + R"(","size":5}])");
+    ASSERT_TRUE(list);
+    Run run;
+    Start(*list, run);
+    Finish(run);
+    if (!c.installedAs) {
+      EXPECT_EQ(run.failures, 1);
+      EXPECT_EQ(server.Requests().size(), requests);
+      continue;
+    }
+    EXPECT_EQ(run.successes, 1);
+    EXPECT_EQ(Read(resources / c.installedAs), c.body);
+    // Recorded under the name it is installed as: the same list finds nothing to fetch.
+    EXPECT_NE(Read(resources / "version.json").find(std::string(R"("name":")") + c.installedAs + "\""),
+              std::string::npos);
+    EXPECT_TRUE(manager->GetNeedUpdate(*list)->empty());
+  }
+  EXPECT_FALSE(fs::exists(persistent->path() / "archive" / "Orlimet" / "x"));
+  EXPECT_FALSE(fs::exists(persistent->path() / "x"));
+}
+
+// After a failed run the size prompt counts only what is left to fetch: nothing of a staged
+// file, the rest of a partly fetched one. A new process knows a staged file once it has read
+// it back (off the main thread, the figure follows), and does not fetch it again either.
+TEST_F(HotFixDownloadTest, ARetryCountsAndFetchesOnlyWhatIsLeft) {
+  const std::string one(300000, '1'), two = "second file", three = "third file";
+  Serve("1.bin", one);
+  Serve("3.bin", three);  // the second is missing on the server
+  manager->SetUpdateInfo(VersionUpgradeManager::UpdateList{Entry(3, "1.2.7.15", server.Url("/res/list.json"))});
+  const std::vector<ResInfo> files = {{"1.bin", Md5(one), 1 << 20}, {"2.bin", Md5(two), 2 << 20}, {"3.bin", Md5(three), 1 << 20}};
+  auto prompt = platform::engine::GameObject::Create("Hotfix")->AddComponent<HotfixUpdatePanel>();
+  prompt->mText = platform::engine::GameObject::Create("text")->AddComponent<platform::ui::Text>();
+  auto shows = [&](const std::string& megabytes) { return prompt->mText->text().find(megabytes) != std::string::npos; };
+  auto ask = [&] { prompt->ShowUpdatePanel(manager->GetNeedUpdate(files), nullptr); };
+  ask();
+  EXPECT_TRUE(shows("4.00MB"));
+  Run run;
+  Start(files, run);
+  Finish(run);
+  ASSERT_EQ(run.failures, 1);
+  ask();
+  EXPECT_TRUE(shows("3.00MB")) << prompt->mText->text();
+
+  // The app started again, with half a MiB of the second file fetched.
+  const fs::path staging = resources.string() + ".staging";
+  WriteFile(staging / "2.bin", std::string(1 << 19, '2'));
+  WriteFile(staging / "2.binDownloadedLen", std::to_string(1 << 19));
+  WriteFile(staging / "2.binTottleLen", Md5(two, true) + "\n" + std::to_string(2 << 20));
+  manager = NewManager();
+  manager->SetUpdateInfo(VersionUpgradeManager::UpdateList{Entry(3, "1.2.7.15", server.Url("/res/list.json"))});
+  ask();
+  EXPECT_TRUE(shows("3.50MB")) << prompt->mText->text();
+  EXPECT_TRUE(RunFramesUntil(*player, [&] { return shows("2.50MB"); })) << prompt->mText->text();
+
+  Serve("2.bin", two);
+  Run retry;
+  Start(files, retry);
+  Finish(retry);
+  EXPECT_EQ(retry.successes, 1);
+  EXPECT_EQ(server.RequestsFor("/res/1.bin").size(), 1u);
+  EXPECT_EQ(Read(resources / "1.bin"), one);
+  EXPECT_EQ(Read(resources / "2.bin"), two);
+}
+
+// A finished file is written once: the file the download staged is the very file that the
+// commit moves into the resource folder.
+TEST_F(HotFixDownloadTest, AFinishedFileIsNeverWrittenAgain) {
+  const std::string big(2 << 20, 'w');
+  server.Route("/res/big.bin", HttpReply{.body = big, .paceBytes = 65536, .pacePause = std::chrono::milliseconds(1)});
+  manager->SetUpdateInfo(VersionUpgradeManager::UpdateList{Entry(3, "1.2.7.15", server.Url("/res/list.json"))});
+  const fs::path staged = resources.string() + ".staging/big.bin";
+  std::set<ino_t> inodes;
+  auto queue = std::make_shared<ResInfoQueue>(1, ResInfo("big.bin", Md5(big), 1 << 20));
+  Run run;
+  manager->UpdateResource(
+      queue, "1.2.7.15", [&] { ++run.successes; }, [&](const std::string&) { ++run.failures; },
+      [&](float) {
+        struct stat st {};
+        if (::stat(staged.c_str(), &st) == 0) inodes.insert(st.st_ino);
+      });
+  Finish(run);
+  ASSERT_EQ(run.successes, 1);
+  struct stat st {};
+  ASSERT_EQ(::stat((resources / "big.bin").c_str(), &st), 0);
+  ASSERT_EQ(inodes.size(), 1u);
+  EXPECT_EQ(*inodes.begin(), st.st_ino);
+  EXPECT_EQ(Read(resources / "big.bin"), big);
+  EXPECT_TRUE(!fs::exists(persistent->path() / "temp") || fs::is_empty(persistent->path() / "temp"));
 }
 
 }  // namespace
