@@ -163,7 +163,10 @@ TEST_F(BinderTest, UnknownMembersAndWrongArgumentsAreClearErrors) {
       {"local c = Test.Counter.new() return c.nothing", "'nothing' is not a member of Test.Counter"},
       {"return Test.Counter.Nothing", "'Nothing' is not a member of Test.Counter"},
       {"local c = Test.Counter.new() c.Add = 1", "'Add' of Test.Counter cannot be set"},
-      {"local c = Test.Counter.new() return c:Add('x')", "bad argument #2 (number expected, got string)"},
+      // Numbered as Lua numbers them: a call with ':' does not count the object.
+      {"local c = Test.Counter.new() return c:Add('x')", "bad argument #1 (number expected, got string)"},
+      {"local c = Test.Counter.new() return Test.Counter.Add(c, 'x')", "bad argument #2 (number expected, got string)"},
+      {"return Test.Counter.new():Add()", "no overload takes 0 arguments"},
       {"local c = Test.Counter.new() return c:Add(1.5)", "integer expected"},
       {"return Test.Counter.Add({}, 1)", "Test.Counter expected"},
   };
@@ -179,7 +182,7 @@ TEST_F(BinderTest, UnknownMembersAndWrongArgumentsAreClearErrors) {
 
 TEST_F(BinderTest, HostExceptionBecomesAScriptErrorTheScriptCanCatch) {
   auto v = Run("local ok, err = pcall(Test.Counter.Fail, 'broken') return tostring(ok) .. '|' .. err");
-  EXPECT_NE(v.AsString().find("false|Test.Counter.Fail: runtime_error: broken"), std::string::npos) << v.AsString();
+  EXPECT_NE(v.AsString().find("false|Test.Counter.Fail: Error: broken"), std::string::npos) << v.AsString();
   try {
     Run("local function inner() Test.Counter.Fail('deep') end\ninner()");
     FAIL();
