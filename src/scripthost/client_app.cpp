@@ -85,14 +85,7 @@ ScriptValue ClientApp::ExecuteHotFixFunction(std::string_view namespaceAndClass,
   auto method = _type->FindMethod(functionName, count);
   if (!method) return {};
   if (!objList) return method->InvokeWithResult(_hotFixObj);
-  switch (count) {
-    case 0: return method->InvokeWithResult(_hotFixObj);
-    case 1: return method->InvokeWithResult(_hotFixObj, (*objList)[0]);
-    case 2: return method->InvokeWithResult(_hotFixObj, (*objList)[0], (*objList)[1]);
-    case 3: return method->InvokeWithResult(_hotFixObj, (*objList)[0], (*objList)[1], (*objList)[2]);
-    case 4: return method->InvokeWithResult(_hotFixObj, (*objList)[0], (*objList)[1], (*objList)[2], (*objList)[3]);
-    default: throw platform::script::NotSupportedError("ExecuteHotFixFunction takes at most 4 arguments");
-  }
+  return method->InvokeWithList(_hotFixObj, *objList);
 }
 
 }  // namespace orlimet

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -225,6 +226,35 @@ TEST_F(BinderTest, DerivedObjectsShowTheirOwnMembersThroughABasePointer) {
 
 TEST_F(BinderTest, RebindingTheSameTypeUnderAnotherNameIsRefused) {
   EXPECT_THROW(domain->Class<Counter>("Test.Other"), std::logic_error);
+}
+
+TEST_F(BinderTest, ASecondOverloadOfOneParameterCountIsAnErrorNamingClassAndMember) {
+  struct Case {
+    const char* name;
+    std::function<void(ClassBinder<Counter>)> bind;
+    const char* message;
+  } cases[] = {
+      {"method", [](ClassBinder<Counter> b) { b.Method("Add", Pick<int(int)>(&Counter::Add)); },
+       "Test.Counter.Add is bound twice with 1 parameter"},
+      // Repeat binds counts 1, 2 and 3 through its defaults.
+      {"a count a default made", [](ClassBinder<Counter> b) { b.Method("Repeat", [](Counter&, std::string) { return std::string(); }); },
+       "Test.Counter.Repeat is bound twice with 1 parameter"},
+      {"static", [](ClassBinder<Counter> b) { b.StaticFunction("Fail", &Fail); }, "Test.Counter.Fail is bound twice"},
+      {"property", [](ClassBinder<Counter> b) { b.Property("count", &Counter::Get); }, "Test.Counter.count is bound twice"},
+      {"params", [](ClassBinder<Counter> b) { b.StaticFunction("Join", [](VarArgs<int>) {}); },
+       "Test.Counter.Join is bound twice with 0 or more parameters"},
+  };
+  for (const auto& c : cases) {
+    try {
+      c.bind(domain->Class<Counter>("Test.Counter"));
+      ADD_FAILURE() << c.name << ": a second overload was dropped without a word";
+    } catch (const BindingError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.name << ": " << e.what();
+    }
+  }
+  // The first binding still serves; another count is another overload.
+  domain->Class<Counter>("Test.Counter").Method("Add", [](Counter& c, int a, int b, int d) { return c.Add(a + b + d); });
+  EXPECT_EQ(Run("local c = Test.Counter.new() c:Add(1) return c:Add(1, 2, 3)").AsInteger(), 7);
 }
 
 TEST_F(BinderTest, EnumsAreIntegerTables) {
