@@ -120,10 +120,19 @@ int main(int argc, char** argv) {
                                         std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                             std::chrono::duration<double>(limit)));
 
+  static constexpr const char* kStoppedLine = "[player] the script did not return before the bound: it was stopped";
+  // Script code that even the deadline cannot stop (a finaliser that never returns) ends the
+  // run from the watchdog's thread, with the bound's status. Written straight to the stream:
+  // the stuck main thread may hold the terminal.
+  platform::script::SetScriptHardStop([] {
+    std::fprintf(stdout, "\n%s\n", kStoppedLine);
+    std::fflush(stdout);
+  });
+
   bool quit = player.Run(bounds);
   terminal->EndProgress();
   if (platform::script::ScriptDeadlineReached())
-    terminal->Line("[player] the script did not return before the bound: it was stopped");
+    terminal->Line(kStoppedLine);
   else
     terminal->Line(quit ? "[player] the app quit" : "[player] stopped at the bound before the app quit");
   return quit ? 0 : 1;

@@ -32,6 +32,7 @@
 
 #include <lua.hpp>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -70,6 +71,7 @@ Ref MakeRef(lua_State* L, int idx);
 void PushRef(lua_State* L, const Ref& ref);
 
 struct ClassInfo;
+struct DomainWatch;
 
 // What a userdata holds: a pointer to an object of cls's type and what keeps it alive.
 // The kind says what keeps it alive; a member box points into that owner rather than at it.
@@ -757,7 +759,11 @@ class DomainCore {
 
   lua_State* L = nullptr;  // null once closed
   std::thread::id mainThread;
-  int depth = 0;
+  // Read by the deadline's watchdog thread: a call that stays running with no new entry
+  // past the deadline is stuck.
+  std::atomic<int> depth{0};
+  std::atomic<std::uint32_t> entries{0};
+  std::shared_ptr<detail::DomainWatch> watch;  // the deadline of this domain
   int hostCallDepth = 0;  // host functions running that the script called
   // The thread that called the innermost running host function; null when no script code
   // runs. Routines started from the script are resumed from it, so that the interpreter's
@@ -820,7 +826,10 @@ class DomainCore {
 // Counts a running call: while one runs, the state is not closed and the core not freed.
 class CallScope {
  public:
-  explicit CallScope(DomainCore* core) : core_(core) { ++core_->depth; }
+  explicit CallScope(DomainCore* core) : core_(core) {
+    ++core_->depth;
+    ++core_->entries;
+  }
   ~CallScope() {
     if (--core_->depth == 0 && (core_->closePending || core_->deletePending)) [[unlikely]]
       Finish();

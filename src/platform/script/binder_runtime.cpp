@@ -483,6 +483,9 @@ void KeepCurrentError(lua_State* L, const std::string& prefix, bool isSetter = f
 // no C++ frame with a destructor is crossed.
 template <int (*Impl)(lua_State*) noexcept>
 int RaisingThunk(lua_State* L) {
+  // A slow host call in a loop would run many times between two looks of the hook.
+  if (DeadlinePassed(L)) [[unlikely]]
+    return luaL_error(L, "%s", kDeadlineMessage);
   int r = Impl(L);
   if (r < 0) {
     lua_pushlstring(L, tlsError.data(), tlsError.size());
@@ -644,18 +647,6 @@ void* Allocate(void* ud, void* ptr, size_t osize, size_t nsize) {
   if (!p) return nullptr;
   core->allocated = core->allocated - old + nsize;
   return p;
-}
-
-std::optional<std::chrono::steady_clock::time_point> gDeadline;
-bool gDeadlineReached = false;
-
-// Looks at the deadline every few thousand instructions. Once it has passed, every
-// instruction raises again, so a pcall in the script cannot keep it running.
-void DeadlineHook(lua_State* L, lua_Debug*) {
-  if (!gDeadline || std::chrono::steady_clock::now() < *gDeadline) return;
-  gDeadlineReached = true;
-  lua_sethook(L, DeadlineHook, LUA_MASKCOUNT, 1);
-  luaL_error(L, "the script did not return before the run's deadline");
 }
 
 // Creates a table at a dotted path of globals (intermediate tables as needed) and leaves it on

@@ -22,14 +22,18 @@ std::shared_ptr<ScriptDomain> ScriptDomain::Create() {
   core->self = d->core_;
   core->L = lua_newstate(detail::Allocate, core);
   if (!core->L) throw std::bad_alloc();
-  if (detail::gDeadline) lua_sethook(core->L, detail::DeadlineHook, LUA_MASKCOUNT, kDeadlineCheckInstructions);
   *static_cast<DomainCore**>(lua_getextraspace(core->L)) = core;
   lua_atpanic(core->L, detail::AtPanic);
-  lua_pushcfunction(core->L, detail::SetupState);
-  if (lua_pcall(core->L, 0, 0, 0) != LUA_OK) {
-    std::string msg = detail::StringAt(core->L, -1);
-    throw ScriptError("the script interpreter could not start: " + msg);
+  core->watch = std::make_shared<detail::DomainWatch>();
+  core->watch->core = core;
+  for (lua_CFunction setup : {detail::WatchState, detail::SetupState}) {
+    lua_pushcfunction(core->L, setup);
+    if (lua_pcall(core->L, 0, 0, 0) != LUA_OK) {
+      std::string msg = detail::StringAt(core->L, -1);
+      throw ScriptError("the script interpreter could not start: " + msg);
+    }
   }
+  detail::StartWatching(core->watch);
   // The bottom slot of the main stack holds the traceback handler for the whole life of the
   // state (see PushTraceback).
   lua_settop(core->L, 0);
@@ -177,13 +181,6 @@ std::shared_ptr<void> ScriptDomain::AdaptorFor(const ScriptObject& o, int baseSl
 }
 
 void ScriptDomain::SetMemoryLimit(std::size_t bytes) { core_->memoryLimit = bytes; }
-
-void SetScriptDeadline(std::optional<std::chrono::steady_clock::time_point> deadline) {
-  detail::gDeadline = deadline;
-  detail::gDeadlineReached = false;
-}
-
-bool ScriptDeadlineReached() { return detail::gDeadlineReached; }
 
 void ScriptDomain::CollectGarbage() {
   if (core_->L) lua_gc(core_->L, LUA_GCCOLLECT);

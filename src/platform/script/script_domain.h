@@ -151,6 +151,12 @@ class ScriptDomain : public std::enable_shared_from_this<ScriptDomain> {
   // The memory the interpreter may hold while script code runs (kDefaultScriptMemoryLimit
   // until set).
   void SetMemoryLimit(std::size_t bytes);
+  // A deadline of this domain alone (nullopt: none). Script code of this domain is stopped at
+  // the earlier of it and the run's deadline (SetScriptDeadline), as that one stops it; being
+  // stopped by this one is not ScriptDeadlineReached. Setting it clears DeadlineReached.
+  void SetDeadline(std::optional<std::chrono::steady_clock::time_point> deadline);
+  // Script code of this domain has been stopped by its own deadline or the run's.
+  bool DeadlineReached() const;
   // Memory in use by the state, in bytes.
   std::size_t MemoryInUse() const;
   // A global value by dotted path ("SharedLibary.ClientApp"); nil when absent.

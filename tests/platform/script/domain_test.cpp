@@ -372,6 +372,40 @@ TEST_F(DeadlineTest, WithoutADeadlineNothingIsStopped) {
   EXPECT_FALSE(ScriptDeadlineReached());
 }
 
+TEST_F(DeadlineTest, ADomainsOwnDeadlineStopsItAloneAndTheRunsStopsEveryDomain) {
+  using std::chrono::milliseconds;
+  const auto soon = [] { return std::chrono::steady_clock::now() + milliseconds(100); };
+  const char* endless = "while true do end";
+  auto launch = ScriptDomain::Create();
+  auto other = ScriptDomain::Create();
+
+  launch->SetDeadline(soon());
+  EXPECT_NE(ErrorOf([&] { launch->Execute(endless); }).find("did not return before"), std::string::npos);
+  EXPECT_TRUE(launch->DeadlineReached());
+  EXPECT_NE(ErrorOf([&] { launch->Execute("return 1"); }).find("did not return before"), std::string::npos)
+      << "a later call into the stopped domain";
+  // The other domain, and a new one (where the previous set starts), run on.
+  auto fresh = ScriptDomain::Create();
+  for (auto* d : {other.get(), fresh.get()}) {
+    EXPECT_EQ(d->Execute("local n = 0 for i = 1, 300000 do n = n + 1 end return n").AsInteger(), 300000);
+    EXPECT_FALSE(d->DeadlineReached());
+  }
+  EXPECT_FALSE(ScriptDeadlineReached());
+  // Lifting it lets the domain run again.
+  launch->SetDeadline(std::nullopt);
+  EXPECT_FALSE(launch->DeadlineReached());
+  EXPECT_EQ(launch->Execute("local n = 0 for i = 1, 300000 do n = n + 1 end return n").AsInteger(), 300000);
+
+  // The run's deadline comes first when it is earlier, and stops every domain.
+  launch->SetDeadline(std::chrono::steady_clock::now() + std::chrono::hours(1));
+  SetScriptDeadline(soon());
+  for (auto* d : {launch.get(), other.get()}) {
+    EXPECT_NE(ErrorOf([&] { d->Execute(endless); }).find("did not return before"), std::string::npos);
+    EXPECT_TRUE(d->DeadlineReached());
+  }
+  EXPECT_TRUE(ScriptDeadlineReached());
+}
+
 TEST(MemoryLimitTest, ARunawayScriptGetsNotEnoughMemoryAndTheDomainGoesOn) {
   auto domain = ScriptDomain::Create();
   domain->SetMemoryLimit(32u << 20);
