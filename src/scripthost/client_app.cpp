@@ -32,8 +32,9 @@ void ClientApp::Awake() {
   entry->Awake();
 }
 
-// The engine keeps this component alive for the whole callback, and with it the hosted object:
-// the frame callbacks reach it without taking a reference of their own.
+// The engine keeps this component alive for the whole callback, and with it the hosted object
+// (one let go from inside its own call stays until that call returns): the frame callbacks
+// reach it without taking a reference of their own.
 void ClientApp::Start() {
   if (auto* entry = hotFixClass_.get()) entry->Start();
 }
