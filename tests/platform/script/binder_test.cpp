@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/object.h"
@@ -255,6 +257,25 @@ TEST_F(BinderTest, ASecondOverloadOfOneParameterCountIsAnErrorNamingClassAndMemb
   // The first binding still serves; another count is another overload.
   domain->Class<Counter>("Test.Counter").Method("Add", [](Counter& c, int a, int b, int d) { return c.Add(a + b + d); });
   EXPECT_EQ(Run("local c = Test.Counter.new() c:Add(1) return c:Add(1, 2, 3)").AsInteger(), 7);
+}
+
+// The names of host types in the texts a script reads (callback shapes, unbound values): the
+// script's words, never the C++ library's.
+TEST(TypeDisplayNameTest, HostTypesReadInTheScriptsWords) {
+  struct Case {
+    const std::type_info& type;
+    const char* name;
+  } cases[] = {
+      {typeid(std::shared_ptr<Counter>), "Counter"},
+      {typeid(std::optional<std::string>), "string"},
+      {typeid(std::vector<std::optional<std::string>>), "string[]"},
+      {typeid(std::map<std::string, std::vector<int>>), "Dictionary<string, int[]>"},
+      {typeid(std::function<void(int)>), "function"},
+      {typeid(std::unordered_map<std::string, std::shared_ptr<const Counter>>), "Dictionary<string, Counter>"},
+      {typeid(unsigned long), "ulong"},
+      {typeid(std::vector<unsigned char>), "byte[]"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(detail::TypeDisplayName(c.type), c.name) << c.type.name();
 }
 
 TEST_F(BinderTest, EnumsAreIntegerTables) {
