@@ -3,12 +3,12 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <filesystem>
 #include <ios>
 #include <new>
@@ -424,10 +424,7 @@ std::string ScriptTermsText(const std::exception& e) {
     return std::string(name) + ": " + (LibraryMessage(m) ? std::string(fallback) : m);
   };
   if (dynamic_cast<const std::bad_alloc*>(&e)) return "OutOfMemoryError: not enough memory";
-  if (auto* fs = dynamic_cast<const std::filesystem::filesystem_error*>(&e)) {
-    (void)fs;
-    return "IOError: " + Without(m, "filesystem error: ", "");
-  }
+  if (dynamic_cast<const std::filesystem::filesystem_error*>(&e)) return "IOError: " + Without(m, "filesystem error: ", "");
   if (t == typeid(std::ios_base::failure)) return kind("IOError", "a stream could not be read or written");
   if (dynamic_cast<const std::ios_base::failure*>(&e))
     return "IOError: " + Without(m, "", ": iostream error");
