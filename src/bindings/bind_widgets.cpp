@@ -75,19 +75,33 @@ void BindValues(ScriptDomain& d) {
       .Field("a", &Color::a);
 }
 
+// An event whose button has been destroyed is gone with it, like the button itself.
+ClickEvent& Live(ClickEvent& e) {
+  if (e.gone())
+    throw platform::script::NullReferenceError(
+        "the UIButtonExtension.ButtonClickedEvent object has been destroyed with its button");
+  return e;
+}
+
+template <void (UIButtonExtension::*Set)(UIButtonExtension::EventPtr)>
+void SetLiveEvent(UIButtonExtension& b, UIButtonExtension::EventPtr e) {
+  if (e) Live(*e);
+  (b.*Set)(std::move(e));
+}
+
 void BindButton(ScriptDomain& d) {
   d.Class<ClickEvent>("UIButtonExtension.ButtonClickedEvent")
       .Constructor<>()
       .Method("AddListener",
               [](ClickEvent& e, ScriptFunction fn) {
-                if (fn) e.AddListener(ListenerOf(fn));
+                if (fn) Live(e).AddListener(ListenerOf(fn));
               })
       .Method("RemoveListener",
               [](ClickEvent& e, ScriptFunction fn) {
-                if (fn) e.RemoveListener(ListenerOf(fn));
+                if (fn) Live(e).RemoveListener(ListenerOf(fn));
               })
-      .Method("RemoveAllListeners", &ClickEvent::RemoveAllListeners)
-      .Method("Invoke", &ClickEvent::Invoke);
+      .Method("RemoveAllListeners", [](ClickEvent& e) { Live(e).RemoveAllListeners(); })
+      .Method("Invoke", [](ClickEvent& e) { Live(e).Invoke(); });
   using Button = UIButtonExtension;
   using GameObjectHandle = Button::GameObjectHandle;
   d.Class<Button>("UIButtonExtension")
@@ -95,12 +109,12 @@ void BindButton(ScriptDomain& d) {
       .Field("onLongWaitTime", &Button::onLongWaitTime)
       .Field("onLongContinue", &Button::onLongContinue)
       .Field("clickAuidoName", &Button::clickAuidoName)
-      .Property("onClick", &Button::onClick, &Button::SetOnClick)
-      .Property("onLongClick", &Button::onLongClick, &Button::SetOnLongClick)
-      .Property("onDown", &Button::onDown, &Button::SetOnDown)
-      .Property("onUp", &Button::onUp, &Button::SetOnUp)
-      .Property("onEnter", &Button::onEnter, &Button::SetOnEnter)
-      .Property("onExit", &Button::onExit, &Button::SetOnExit)
+      .Property("onClick", &Button::onClick, &SetLiveEvent<&Button::SetOnClick>)
+      .Property("onLongClick", &Button::onLongClick, &SetLiveEvent<&Button::SetOnLongClick>)
+      .Property("onDown", &Button::onDown, &SetLiveEvent<&Button::SetOnDown>)
+      .Property("onUp", &Button::onUp, &SetLiveEvent<&Button::SetOnUp>)
+      .Property("onEnter", &Button::onEnter, &SetLiveEvent<&Button::SetOnEnter>)
+      .Property("onExit", &Button::onExit, &SetLiveEvent<&Button::SetOnExit>)
       .Property("isDown", &Button::isDown)
       .Property("isEnter", &Button::isEnter)
       .Property("text", &Button::text, &Button::SetText)
@@ -169,6 +183,17 @@ void BindScrollAndDropdown(ScriptDomain& d) {
       .Method("OnSelectItemEx", &VareskDropdown::OnSelectItemEx);
 }
 
+// The script asks for labels of real columns and items only: a label is no way to do
+// arithmetic past the picker's bounds.
+std::string PickerText(const DatePicker& p, int columnIndex, int index) {
+  if (columnIndex < DatePicker::kYear || columnIndex > DatePicker::kSecond)
+    throw platform::script::ArgumentError("the column must be from 0 to 5, got " + std::to_string(columnIndex));
+  if (index < 0 || index > DatePicker::kMaxItemIndex)
+    throw platform::script::ArgumentError("the item index must be from 0 to " + std::to_string(DatePicker::kMaxItemIndex) +
+                                          ", got " + std::to_string(index));
+  return p.GetText(columnIndex, index);
+}
+
 void BindDatePicker(ScriptDomain& d) {
   d.Class<DatePicker>("DatePicker")
       .Base<Component>()
@@ -178,7 +203,7 @@ void BindDatePicker(ScriptDomain& d) {
       .Property("Hour", &DatePicker::Hour)
       .Property("Minute", &DatePicker::Minute)
       .Property("Second", &DatePicker::Second)
-      .Method("GetText", &DatePicker::GetText)
+      .Method("GetText", &PickerText)
       .Method("OnSelectItem", &DatePicker::OnSelectItem)
       .Method("SetDayItemCount", &DatePicker::SetDayItemCount)
       .Method("GetCurTime", &DatePicker::GetCurTime)
@@ -196,10 +221,10 @@ void BindImages(ScriptDomain& d) {
       .Property("pixelsPerUnit", &BaseImage::pixelsPerUnit);
   d.Class<CircleImage>("CircleImage")
       .Base<BaseImage>()
-      .Field("fillPercent", &CircleImage::fillPercent)
+      .Property("fillPercent", &CircleImage::FillPercent, &CircleImage::StoreFillPercent)
       .Field("fill", &CircleImage::fill)
       .Field("thickness", &CircleImage::thickness)
-      .Field("segements", &CircleImage::segements)
+      .Property("segements", [](const CircleImage& c) { return c.segements; }, &CircleImage::StoreSegements)
       .Property("FillPercent", &CircleImage::FillPercent, &CircleImage::SetFillPercent);
   d.Class<RadusImage>("RadusImage")
       .Base<BaseImage>()

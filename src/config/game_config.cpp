@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/file_utils.h"
+#include "platform/engine/file_io.h"
 #include "foundation/log_utils.h"
 #include "foundation/manager_center.h"
 #include "foundation/path_utils.h"
@@ -124,7 +125,9 @@ void GameConfig::UpdateVersion(std::optional<std::string_view> serverVersion) {
   auto& v = *mVersions;
   v[2] = parts[parts.size() - 2];
   v[3] = parts[parts.size() - 1];
-  FileUtils::WriteAllText(VersionFilePath(), StringUtils::LinkText({v[0], ".", v[1], ".", v[2], ".", v[3]}));
+  // A start reads it to know which content is installed: old or new after a power cut.
+  platform::engine::WriteFileDurably(VersionFilePath(),
+                                     StringUtils::LinkText({v[0], ".", v[1], ".", v[2], ".", v[3]}));
 }
 
 void RegisterGameConfig(TypeRegistry& registry) {

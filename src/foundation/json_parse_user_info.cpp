@@ -11,12 +11,18 @@ namespace {
 
 // The mapper cannot put null into a number, so the server's null lock id becomes a sentinel.
 // Only the exact form without white space is patched.
-std::string PatchNullLockId(std::string text) {
+std::string PatchNullLockId(std::string_view text) {
   constexpr std::string_view from = "\"lockId\":null";
   constexpr std::string_view to = "\"lockId\":111111111111111";
-  for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  return text;
+  std::string out;
+  out.reserve(text.size());
+  std::size_t done = 0;
+  for (auto at = text.find(from); at != std::string_view::npos; at = text.find(from, done)) {
+    out.append(text, done, at - done).append(to);
+    done = at + from.size();
+  }
+  out.append(text, done);
+  return out;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "foundation/string_utils.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -161,8 +162,14 @@ T Convert(std::string_view str, T emptyValue, std::string_view errorText, Parse 
 
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
   if (from.empty()) return std::string(text);
+  // Counted first, so that a refused text allocates nothing.
+  std::size_t hits = 0;
+  for (std::size_t at = text.find(from); at != std::string_view::npos; at = text.find(from, at + from.size())) ++hits;
+  if (hits > 0 && to.size() > from.size() &&
+      (to.size() - from.size()) > (StringUtils::kMaxTextSize - std::min(text.size(), StringUtils::kMaxTextSize)) / hits)
+    throw TextTooLongError();
   std::string out;
-  out.reserve(text.size());
+  out.reserve(text.size() + (to.size() > from.size() ? hits * (to.size() - from.size()) : 0));
   std::size_t pos = 0;
   while (true) {
     std::size_t hit = text.find(from, pos);
@@ -272,9 +279,19 @@ int Advance(const platform::engine::Font* font, char32_t c, int size) {
 
 // Every join builds in its own buffer: a log line written from another thread must not
 // corrupt a join under way.
+TextTooLongError::TextTooLongError()
+    : std::length_error("the text would be longer than " + std::to_string(StringUtils::kMaxTextSize >> 20) + " MiB") {}
+
+namespace {
+void CountText(std::size_t& size, std::size_t more) {
+  if (more > StringUtils::kMaxTextSize - size) throw TextTooLongError();
+  size += more;
+}
+}  // namespace
+
 std::string StringUtils::LinkText(std::initializer_list<std::string_view> strings) {
   std::size_t size = 0;
-  for (auto s : strings) size += s.size();
+  for (auto s : strings) CountText(size, s.size());
   std::string out;
   out.reserve(size);
   for (auto s : strings) out.append(s);
@@ -284,7 +301,7 @@ std::string StringUtils::LinkText(std::initializer_list<std::string_view> string
 std::string StringUtils::LinkText(const std::vector<std::optional<std::string>>& strings) {
   std::size_t size = 0;
   for (const auto& s : strings)
-    if (s) size += s->size();
+    if (s) CountText(size, s->size());
   std::string out;
   out.reserve(size);
   for (const auto& s : strings)

@@ -24,8 +24,19 @@ class FormatError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A text that a join or a replacement would build past StringUtils::kMaxTextSize.
+class TextTooLongError : public std::length_error {
+ public:
+  TextTooLongError();
+};
+
 class StringUtils {
  public:
+  // The longest text a join or a replacement builds; longer ones are refused with
+  // TextTooLongError before anything is allocated. No screen text comes near it: past it, a
+  // caller (a script that runs away) would take the memory the rest of the app needs.
+  static constexpr std::size_t kMaxTextSize = std::size_t{256} << 20;
+
   static constexpr std::string_view COLON = ":";
   static constexpr std::string_view DIVIDE = "/";
   static constexpr std::string_view PERCENT = "%";

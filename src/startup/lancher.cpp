@@ -61,6 +61,15 @@ Handle<LoadingPanel> Lancher::loadingPanel() const {
 void Lancher::ReqUpdate() {
   auto manager = VersionUpgradeManager::Singleton();
   if (!manager) return;
+  // A commit left under way (an I/O error midway) is finished or dropped before anything new
+  // is staged beside it.
+  try {
+    UpdateSet::FinishPending(&manager->datas());
+  } catch (const std::exception& e) {
+    LogUtils::LogException(e);
+    OnUpdateSuccessed();
+    return;
+  }
   mUpdateStatus = UpdateStatus::PrePared;
   manager->ReqUpdateInfo(Action<bool>::Bind(HandleOf(this), &Lancher::OnCheck));
 }

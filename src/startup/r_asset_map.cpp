@@ -128,24 +128,59 @@ void RAssetMap::UpdateAssetEntry(std::shared_ptr<RAssetMapData::AssetMapEntry> e
 
 std::string RAssetMap::ToString() const { return platform::json::ToJson(assetMapData); }
 
-void RAssetMapLoader::Deserialize(const std::string& path) {
+RAssetMapFile RAssetMapLoader::Read(const std::string& path) {
+  RAssetMapFile file;
   try {
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
-    if (!ec && size > static_cast<std::uintmax_t>(UpdateLimits::Current().assetMapMaxBytes)) {
-      LogUtils::LogError("Deserialize resourceinfo Error! path is" + path);
-      return;
+    const auto cap = UpdateLimits::Current().assetMapMaxBytes;
+    if (!ec && size > static_cast<std::uintmax_t>(cap)) {
+      file.kind = RAssetMapFile::Kind::kRefused;
+      file.fault = "it is larger than " + std::to_string(cap) + " bytes";
+      return file;
     }
     std::string text = FileUtils::ReadAllText(path);
-    if (text.empty()) return;
-    auto data = platform::json::FromJson<RAssetMapData>(text);
-    if (!data) {
+    if (text.empty()) return file;
+    // A file that grew between the size and the read is held to the same cap.
+    if (text.size() > static_cast<std::size_t>(cap)) {
+      file.kind = RAssetMapFile::Kind::kRefused;
+      file.fault = "it is larger than " + std::to_string(cap) + " bytes";
+      return file;
+    }
+    file.map = platform::json::FromJson<RAssetMapData>(text);
+    if (file.map) {
+      file.kind = RAssetMapFile::Kind::kMap;
+    } else {
+      file.kind = RAssetMapFile::Kind::kRefused;
+      file.fault = "it is no asset map";
+    }
+  } catch (const std::exception& e) {
+    file.kind = RAssetMapFile::Kind::kMalformed;
+    file.map.reset();
+    file.fault = e.what();
+    file.failure = std::current_exception();
+  }
+  return file;
+}
+
+void RAssetMapLoader::Deserialize(const std::string& path) {
+  RAssetMapFile file = Read(path);
+  switch (file.kind) {
+    case RAssetMapFile::Kind::kNone:
+      return;
+    case RAssetMapFile::Kind::kMap:
+      RAssetMap::Singleton()->assetMapData = std::move(*file.map);
+      return;
+    case RAssetMapFile::Kind::kRefused:
       LogUtils::LogError("Deserialize resourceinfo Error! path is" + path);
       return;
-    }
-    RAssetMap::Singleton()->assetMapData = std::move(*data);
-  } catch (const std::exception& e) {
-    LogUtils::LogException(e);
+    case RAssetMapFile::Kind::kMalformed:
+      try {
+        std::rethrow_exception(file.failure);
+      } catch (const std::exception& e) {
+        LogUtils::LogException(e);
+      }
+      return;
   }
 }
 

@@ -2,7 +2,9 @@
 // The asset map: which bundle holds an asset, which bundles belong to a category, and each
 // bundle's build path and dependencies. Read from "resourceinfo" at hand-over.
 
+#include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,8 +81,24 @@ class RAssetMap : public IManager {
   void UpdateMainFestEntry(const std::shared_ptr<RAssetMapData::PlatFormManiFestEntry>& entry);
 };
 
+// What a "resourceinfo" file holds, as the hand-over reads it. The set check reads a new
+// set's file the same way, so that nothing it lets through is dropped at the next start.
+struct RAssetMapFile {
+  enum class Kind {
+    kNone,       // missing or empty: the map is left as it is
+    kMap,        // an asset map within the cap
+    kRefused,    // over the cap, or JSON that is not an asset map
+    kMalformed,  // not JSON, a value of the wrong type, or unreadable
+  };
+  Kind kind = Kind::kNone;
+  std::optional<RAssetMapData> map;
+  std::string fault;           // why it was refused or malformed
+  std::exception_ptr failure;  // kMalformed: what the reading raised
+};
+
 class RAssetMapLoader {
  public:
+  static RAssetMapFile Read(const std::string& path);
   // Replaces the registered map with the one in the file; a missing, empty or unreadable
   // file changes nothing.
   static void Deserialize(const std::string& path);

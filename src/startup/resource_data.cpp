@@ -1,6 +1,12 @@
 #include "startup/resource_data.h"
 
+#include <filesystem>
 #include <unordered_map>
+
+#include "config/game_config.h"
+#include "foundation/string_utils.h"
+#include "foundation/tools.h"
+#include "platform/engine/file_io.h"
 
 #include "foundation/file_utils.h"
 #include "foundation/global.h"
@@ -11,16 +17,54 @@
 
 namespace orlimet {
 
-void ResourceData::Load(const std::string&) {
-  resourceDatas_.reset();
+namespace {
+
+std::optional<std::vector<ResInfo>> ReadList(const std::string& path) {
   try {
-    const std::string text = FileUtils::ReadAllText(MethodManager::GetResPath(Global::strVersion));
-    resourceDatas_ = platform::json::FromJson<std::vector<ResInfo>>(text);
+    return platform::json::FromJson<std::vector<ResInfo>>(FileUtils::ReadAllText(path));
   } catch (const std::exception&) {
-    // Empty, cut short or not a list: no list, as for the JSON text null.
-    resourceDatas_.reset();
+    return std::nullopt;  // empty, cut short or not a list: no list, as for the JSON text null
   }
-  if (!resourceDatas_) LogUtils::Log("Load version file error!");
+}
+
+std::string PackagedListPath() {
+  auto methods = MethodManager::Singleton();
+  return PathUtils::CombinePath({PathUtils::StreamingAssetsWWWPath(),
+                                 methods ? methods->GetMethodName() : GameConfig::methodName(),
+                                 Tools::GetPlatformDefines(), Global::strVersion});
+}
+
+}  // namespace
+
+void ResourceData::Load(const std::string&) {
+  const std::string own = PathUtils::CombinePath(MethodManager::ResourcePath(), Global::strVersion);
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(own, ec)) {
+    resourceDatas_ = ReadList(MethodManager::GetResPath(Global::strVersion));
+    if (!resourceDatas_) LogUtils::Log("Load version file error!");
+    return;
+  }
+  resourceDatas_ = ReadList(own);
+  if (resourceDatas_) return;
+  // The list of the downloaded content does not read (a power cut, a damaged disk). An older
+  // list in its place only costs downloads: files it lists with other digests are fetched
+  // again, while a list rebuilt from what is known of the last update alone would claim the
+  // files of every other update for the packaged ones.
+  for (const std::string& from : {MethodManager::ResourcePath() + ".previous/" + Global::strVersion,
+                                  PackagedListPath()}) {
+    if (!std::filesystem::is_regular_file(from, ec)) continue;
+    resourceDatas_ = ReadList(from);
+    if (!resourceDatas_) continue;
+    LogUtils::LogError(StringUtils::LinkText({"The resource list ", own, " is unreadable: using ", from}));
+    try {
+      Save();
+    } catch (const std::exception& e) {
+      LogUtils::LogException(e);
+    }
+    return;
+  }
+  LogUtils::LogError(StringUtils::LinkText({"The resource list ", own, " is unreadable and has no copy"}));
+  LogUtils::Log("Load version file error!");
 }
 
 void ResourceData::Update(const ResInfo& resinfo) { Apply({resinfo}); }
@@ -93,8 +137,9 @@ std::string ResourceData::ToText(const std::vector<ResInfo>& list) {
 }
 
 void ResourceData::Save() {
-  FileUtils::WriteAllText(PathUtils::CombinePath(MethodManager::ResourcePath(), Global::strVersion),
-                          ToText(*resourceDatas_));
+  // The start reads it to know what the device holds: old or new after a power cut, never empty.
+  platform::engine::WriteFileDurably(PathUtils::CombinePath(MethodManager::ResourcePath(), Global::strVersion),
+                                     ToText(*resourceDatas_));
 }
 
 }  // namespace orlimet

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "foundation/file_utils.h"
 #include "native/getui_push_main.h"
@@ -30,6 +31,12 @@ std::map<std::string, SceneBundles::Roots, std::less<>>& Loaded() {
   return loaded;
 }
 
+// Bundles whose load is running.
+std::set<std::string, std::less<>>& Loading() {
+  static std::set<std::string, std::less<>> loading;
+  return loading;
+}
+
 bool AnyAlive(const SceneBundles::Roots& roots) {
   return std::any_of(roots.begin(), roots.end(), [](const auto& h) { return static_cast<bool>(h); });
 }
@@ -51,6 +58,8 @@ std::optional<std::string> ReadResource(const std::string& name) {
 
 std::optional<SceneBundles::Roots> SceneBundles::Load(std::string_view bundleName) {
   const std::string name(bundleName);
+  if (Loading().contains(name))
+    throw SceneContentError("the bundle \"" + name + "\" is being loaded: it cannot be loaded again until its load ends");
   if (!platform::engine::IsSafeRelativeName(name) || !InAssetMap(name)) {
     Debug::LogError("Scene content: the asset map lists no bundle named \"" + name + "\"");
     return std::nullopt;
@@ -64,9 +73,16 @@ std::optional<SceneBundles::Roots> SceneBundles::Load(std::string_view bundleNam
     Debug::LogError("Scene content " + name + " could not be read from " + MethodManager::GetResPath(name));
     return std::nullopt;
   }
-  auto result = platform::engine::LoadSceneContent(platform::engine::ComponentTypes::Instance(), name, *text, ReadResource);
+  Loading().insert(name);
+  struct Done {
+    const std::string& name;
+    ~Done() { Loading().erase(name); }
+  } done{name};
+  // Recorded before anything wakes, so that an Awake sees the bundle loaded and can unload it.
+  auto result = platform::engine::LoadSceneContent(platform::engine::ComponentTypes::Instance(), name, *text, ReadResource,
+                                                   [&](const Roots& roots) { Loaded()[name] = roots; });
+  text.reset();
   if (!result.loaded) return std::nullopt;
-  Loaded()[name] = result.roots;
   return result.roots;
 }
 

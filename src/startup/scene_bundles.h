@@ -4,6 +4,7 @@
 // (downloaded copy first, packaged copy otherwise), like the textures its sprites name.
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,13 +14,20 @@
 
 namespace orlimet {
 
+// SceneContent.Load of a bundle whose load is still running (from a component's Awake in it).
+class SceneContentError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 class SceneBundles {
  public:
   using Roots = std::vector<platform::engine::Handle<platform::engine::GameObject>>;
 
   // Makes the bundle's scene objects; their root objects, in content order. Nothing (after an
   // error line) when the asset map lists no such bundle, the bundle is loaded already, or its
-  // content file is missing or malformed.
+  // content file is missing or malformed. SceneContentError when the bundle's own load is
+  // running (a component waking in it loads it again).
   static std::optional<Roots> Load(std::string_view bundleName);
   // Destroys the root objects that the bundle's load made (those still alive); false when the
   // bundle is not loaded.

@@ -1,12 +1,13 @@
 #pragma once
 // One update is one set. The changed files of a hot-fix are downloaded into a staging folder
 // beside the resource folder, verified there as a whole (the script assembly against its
-// signature, the asset map as an asset map), and only then committed: a small journal naming
-// the new version and the staged files is written durably, the files are renamed into the
-// resource folder, the local list and the app version are written once, and the journal is
-// removed. A start that finds a journal finishes the commit before anything reads the
-// resource folder, so a kill or a power loss at any moment leaves the previous set or the
-// whole new one. Staged files outlive an interruption and are not downloaded again while
+// signature, the asset map as the hand-over reads it), and only then committed: a small
+// journal naming the new version and the staged files with their digests is written durably,
+// the files are renamed into the resource folder, the local list and the app version are
+// written once, and the journal is removed. A start that finds a journal finishes the commit
+// before anything reads the resource folder, so a kill or a power loss at any moment leaves
+// the previous set or the whole new one; a journal that does not match what is staged is
+// dropped whole. Staged files outlive an interruption and are not downloaded again while
 // their digest is still the listed one.
 //
 // A commit keeps the set it replaces until the new one has started: if that fails, the kept
@@ -41,7 +42,9 @@ class UpdateSet {
   // the temp files of writes that a crash cut short.
   static void RecoverAtStart();
   // Finishes a commit whose journal is on disk; datas is the list in memory to bring along
-  // (null: the list on disk only). False when there was none.
+  // (null: the list on disk only). False when there was none, and when the journal is not
+  // its staged set's (files gone or changed, damaged, older than the installed content): it
+  // is then dropped with the staging folder and an error line, nothing of it applied.
   static bool FinishPending(ResourceData* datas);
 
   // A staged copy of entry whose digest is the listed one.
@@ -57,14 +60,15 @@ class UpdateSet {
   static void Discard();
 
   // After the content of the resource folder failed to start: puts back the set that last
-  // started, if a downloaded one was kept, and reloads datas (may be null) and the app
-  // version from it. False when there is none.
+  // started, if a downloaded one was kept, and reloads datas (may be null), the app version
+  // and the asset map from it. False when there is none.
   static bool RestorePrevious(ResourceData* datas);
   // After the content of the resource folder started: it is now the set to fall back to.
   static void DropPrevious();
-  // After the content of the resource folder failed to start: sets the folder aside so that
-  // the packaged content runs. False when the folder holds no script assembly of its own,
-  // so the failure was not the downloaded content's.
+  // After the content of the resource folder failed to start: sets the folder aside (with or
+  // without a script assembly: data alone can break the packaged script) so that the
+  // packaged content runs with its own asset map, and the next check offers the update again.
+  // False when the folder holds no downloaded file, so the failure was the packaged content's.
   static bool SetAsideFailedContent();
 
   // Tests: called at each step of a commit ("journal", then "kept " + name and "moved " +

@@ -14,6 +14,7 @@ void ButtonTransitionGraphic::Awake() {
   }
   auto b = button.Lock();
   if (!b) return;
+  mColoursFilled = true;
   const auto& colours = b->colors();
   for (auto& entry : targetGraphics) {
     if (entry.pressColor.a == 0) entry.pressColor = colours.pressedColor;
@@ -24,11 +25,13 @@ void ButtonTransitionGraphic::Awake() {
 }
 
 void ButtonTransitionGraphic::FadeAll(Color TransGraphic::*colour) const {
-  // Without its selectable the unset colours were never filled: fading would make the
-  // graphics transparent.
-  if (!button) return;
-  for (const auto& entry : targetGraphics)
-    if (auto g = entry.targetGraphics.Lock()) g->CrossFadeColor(entry.*colour, mDuration, true, true);
+  for (const auto& entry : targetGraphics) {
+    const Color& target = entry.*colour;
+    // Without a selectable at wake the unset colours were never filled: fading to one
+    // would make the graphic transparent.
+    if (!mColoursFilled && target.a == 0) continue;
+    if (auto g = entry.targetGraphics.Lock()) g->CrossFadeColor(target, mDuration, true, true);
+  }
 }
 
 void ButtonTransitionGraphic::SetInteractable(bool value) {

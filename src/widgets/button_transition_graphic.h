@@ -42,6 +42,8 @@ class ButtonTransitionGraphic : public platform::engine::Component,
   void FadeAll(platform::engine::Color TransGraphic::*colour) const;
 
   bool mInteractable = true;
+  // The unset colours were taken from the selectable at wake.
+  bool mColoursFilled = false;
   float mDuration = 0;
 };
 

@@ -11,8 +11,15 @@ using platform::engine::Vector2;
 using platform::engine::Vector3;
 using platform::ui::VertexHelper;
 
+int CircleImage::ClampSegements(int value) { return std::clamp(value, kMinSegements, kMaxSegements); }
+
+float CircleImage::ClampFillPercent(float value) {
+  if (std::isnan(value)) return kMinFillPercent;
+  return std::clamp(value, kMinFillPercent, kMaxFillPercent);
+}
+
 void CircleImage::SetFillPercent(float value) {
-  fillPercent = value;
+  StoreFillPercent(value);
   SetAllDirty();
 }
 
@@ -26,11 +33,14 @@ void CircleImage::OnPopulateMesh(VertexHelper& vh) {
   vh.Clear();
   innerVertices.clear();
   outterVertices.clear();
+  // The fields are public: code may have stored anything in them.
+  const int segments = ClampSegements(segements);
+  const float fillShare = ClampFillPercent(fillPercent);
   // Without a segment there is no turn to divide.
-  if (segements < 1) return;
+  if (segments < 1) return;
 
-  const float degreeDelta = 6.2831855f / static_cast<float>(segements);
-  const int curSegements = static_cast<int>(fillPercent * static_cast<float>(segements));
+  const float degreeDelta = 6.2831855f / static_cast<float>(segments);
+  const int curSegements = static_cast<int>(fillShare * static_cast<float>(segments));
 
   auto rt = rectTransform().Lock();
   const float tw = GetPixelAdjustedRect().width;
@@ -60,7 +70,7 @@ void CircleImage::OnPopulateMesh(VertexHelper& vh) {
       angle += degreeDelta;
     }
     for (int v = 1; v < curSegements; ++v) vh.AddTriangle(v, 0, v + 1);
-    if (fillPercent == 1.0f && curSegements > 0) vh.AddTriangle(curSegements, 0, 1);
+    if (fillShare == 1.0f && curSegements > 0) vh.AddTriangle(curSegements, 0, 1);
   } else {
     const int n = 2 * curSegements;
     for (int k = 0; k < curSegements; ++k) {
@@ -78,7 +88,7 @@ void CircleImage::OnPopulateMesh(VertexHelper& vh) {
       vh.AddTriangle(v + 1, v, v + 3);
       vh.AddTriangle(v, v + 2, v + 3);
     }
-    if (fillPercent == 1.0f && curSegements > 0) {
+    if (fillShare == 1.0f && curSegements > 0) {
       vh.AddTriangle(n - 1, n - 2, 1);
       vh.AddTriangle(n - 2, 0, 1);
     }

@@ -17,7 +17,17 @@ void RegisterWidgetContent(platform::engine::ComponentTypes& types);
 
 class CircleImage : public BaseImage {
  public:
-  // Fraction of the full turn that is drawn; not limited here.
+  // Bounds of the stored fields: every segment is a vertex (two in a ring), so a count
+  // without a bound is an allocation without one. No screen draws a circle of more segments.
+  static constexpr int kMinSegements = 0;
+  static constexpr int kMaxSegements = 10000;
+  static constexpr float kMinFillPercent = 0.0f;
+  static constexpr float kMaxFillPercent = 1.0f;
+  // Within the bounds above; a fill that is not a number is the lower bound.
+  static int ClampSegements(int value);
+  static float ClampFillPercent(float value);
+
+  // Fraction of the full turn that is drawn.
   float fillPercent = 1.0f;
   // True: disc or sector; false: ring.
   bool fill = true;
@@ -26,7 +36,12 @@ class CircleImage : public BaseImage {
   // Segments of the full turn.
   int segements = 20;
 
+  // Stored-field writes (scene content, the script): within the bounds, nothing redrawn.
+  void StoreFillPercent(float value) { fillPercent = ClampFillPercent(value); }
+  void StoreSegements(int value) { segements = ClampSegements(value); }
+
   float FillPercent() const { return fillPercent; }
+  // Within the bounds; redraws.
   void SetFillPercent(float value);
 
   void Update() override;

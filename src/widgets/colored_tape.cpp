@@ -44,7 +44,7 @@ std::vector<UIVertex> ColoredTape::GetQuad(Vector2 startPos, Vector2 endPos, Col
 }
 
 void ColoredTape::SetColors(const std::vector<Color>& colors) {
-  m_Colors = colors;
+  m_Colors.assign(colors.begin(), colors.begin() + std::min<std::ptrdiff_t>(std::ssize(colors), kMaxColors));
   SetAllDirty();
 }
 
@@ -124,10 +124,14 @@ ColoredTape::Color ColoredTape::GetColor(Vector2 position) const {
   }
   const int n = colorCount();
   if (n == 0) return Color::white();
+  // A position or a size that is not a number lies nowhere along the strip.
+  if (std::isnan(d) || std::isnan(length)) return Color::white();
   if (n == 1 || length <= 0) return m_Colors.front();
   const float segment = length / static_cast<float>(n - 1);
-  // Along the strip in segments, the far end included in the last one.
-  const float t = std::clamp(d, 0.0f, length) / segment;
+  // Along the strip in segments, the far end included in the last one. An endless or
+  // vanishing size makes no stop count (and no int) out of range.
+  float t = std::clamp(d, 0.0f, length) / segment;
+  t = std::isnan(t) ? 0.0f : std::clamp(t, 0.0f, static_cast<float>(n - 1));
   const int i = std::clamp(static_cast<int>(t), 0, n - 2);
   const float f = std::min(t - static_cast<float>(i), 1.0f);
   const Color& a = m_Colors[static_cast<size_t>(i)];

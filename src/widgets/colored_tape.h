@@ -22,6 +22,9 @@ class ColoredTape : public platform::ui::MaskableGraphic {
   enum class E_PaletteMode { Hue = 0, Saturation = 1, Brightness = 2, Red = 3, Green = 4, Blue = 5 };
   enum class E_DrawDirection { Vertical = 0, Horizontal = 1 };
 
+  // Every stop after the first is a quad of the strip: no colour picker needs more stops.
+  static constexpr int kMaxColors = 1024;
+
   E_DrawDirection TapeDirection = E_DrawDirection::Vertical;
   bool Outline = true;
   float OuelineWidth = 1.0f;
@@ -29,7 +32,7 @@ class ColoredTape : public platform::ui::MaskableGraphic {
   // Width and height of the strip as of the last geometry build.
   Vector2 RectSize;
 
-  // The stops become colors, in order; the strip is redrawn.
+  // The stops become colors, in order (the first kMaxColors of them); the strip is redrawn.
   virtual void SetColors(const std::vector<Color>& colors);
   // The blended colour at a position; beyond the ends, the colour of the nearer end.
   virtual Color GetColor(Vector2 position) const;

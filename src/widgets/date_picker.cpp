@@ -1,5 +1,6 @@
 #include "widgets/date_picker.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -19,9 +20,9 @@ std::tm LocalNow() {
   return local;
 }
 
-std::string TwoDigits(int v) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d", v);
+std::string TwoDigits(long long v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02lld", v);
   return buf;
 }
 
@@ -53,6 +54,8 @@ DatePicker::DatePicker() {
   m_BaseDay = std::chrono::system_clock::from_time_t(std::mktime(&midnight));
 }
 
+void DatePicker::SetMinYear(int minYear) { m_MinYear = std::clamp(minYear, kMinBaseYear, kMaxBaseYear); }
+
 void DatePicker::Awake() {
   std::tm now = LocalNow();
   if (auto year = m_YearPickerScrollRect.Lock()) year->SetItemCount(now.tm_year + 1900 - m_MinYear);
@@ -81,8 +84,9 @@ void DatePicker::UpdateNowTime() {
 }
 
 std::string DatePicker::GetText(int columnIndex, int index) const {
-  int value = index;
-  if (columnIndex <= 2) value = index + 1;
+  // Wide enough for any int index plus any base year.
+  long long value = index;
+  if (columnIndex <= 2) value += 1;
   if (columnIndex == kYear) value += m_MinYear;
   return TwoDigits(value);
 }
@@ -119,6 +123,10 @@ std::string DatePicker::GetCurTime() const {
 }
 
 // ---- DatePickerStringItem ----
+
+void DatePickerStringItem::SetColumnIndex(int columnIndex) {
+  m_ColumnIndex = std::clamp(columnIndex, static_cast<int>(DatePicker::kYear), static_cast<int>(DatePicker::kSecond));
+}
 
 void DatePickerStringItem::Awake() {
   WheelListItem::Awake();

@@ -19,6 +19,12 @@ class DatePicker : public platform::engine::Component {
   using Column = platform::engine::Handle<platform::ui::WheelList>;
   enum ColumnIndex { kYear = 0, kMonth = 1, kDay = 2, kHour = 3, kMinute = 4, kSecond = 5 };
 
+  // Bounds of the base year and of the item indexes that labels are asked for: the year
+  // column lists four-digit years at most, and no column holds more items than that.
+  static constexpr int kMinBaseYear = 0;
+  static constexpr int kMaxBaseYear = 9998;
+  static constexpr int kMaxItemIndex = 9999;
+
   DatePicker();
 
   // Raised on every selection with the selected hour, minute and second.
@@ -27,8 +33,8 @@ class DatePicker : public platform::engine::Component {
   // Scene wiring, before the picker wakes.
   void SetColumn(int columnIndex, const Column& column);
   Column column(int columnIndex) const;
-  // The year column lists minYear + 1 up to the current year.
-  void SetMinYear(int minYear) { m_MinYear = minYear; }
+  // The year column lists minYear + 1 up to the current year; minYear is kept within its bounds.
+  void SetMinYear(int minYear);
   int minYear() const { return m_MinYear; }
 
   int Year() const { return m_MinYear + Selected(m_YearPickerScrollRect) + 1; }
@@ -38,7 +44,8 @@ class DatePicker : public platform::engine::Component {
   int Minute() const { return Selected(m_MinutePickerScrollRect); }
   int Second() const { return Selected(m_SecondPickerScrollRect); }
 
-  // The label of item index of a column, at least two digits ("07", "1999").
+  // The label of item index of a column, at least two digits ("07", "1999"). Any index and
+  // column give a label; the script is held to the bounds above.
   std::string GetText(int columnIndex, int index) const;
   // The handler of every column's item-selected event; index is not used.
   void OnSelectItem(int index);
@@ -79,7 +86,9 @@ class DatePicker : public platform::engine::Component {
 class DatePickerStringItem : public platform::ui::WheelListItem {
  public:
   void SetParent(const platform::engine::Handle<DatePicker>& parent) { m_Parent = parent; }
-  void SetColumnIndex(int columnIndex) { m_ColumnIndex = columnIndex; }
+  // A column from 0 (year) to 5 (second); others are the nearest of them.
+  void SetColumnIndex(int columnIndex);
+  int columnIndex() const { return m_ColumnIndex; }
 
   void Awake() override;
   void SetContents(platform::ui::WheelList& list, int index) override;

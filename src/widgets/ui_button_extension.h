@@ -23,7 +23,22 @@ class UIButtonExtension : public platform::ui::Selectable,
  public:
   using GameObjectHandle = platform::engine::Handle<platform::engine::GameObject>;
 
-  class ButtonClickedEvent : public platform::ui::UIEvent<> {};
+  // An event belongs to the first button that holds it (its own six from the start): what
+  // is reached through a button is gone with it. A gone event is raised by no button; the
+  // script's bindings refuse it.
+  class ButtonClickedEvent : public platform::ui::UIEvent<> {
+   public:
+    bool gone() const {
+      if (!owned_) return false;
+      auto owner = owner_.lock();
+      return !owner || owner->IsDestroyed();
+    }
+
+   private:
+    friend class UIButtonExtension;
+    std::weak_ptr<const platform::engine::Object> owner_;
+    bool owned_ = false;
+  };
   using EventPtr = std::shared_ptr<ButtonClickedEvent>;
 
   // Public only because the engine creates components; make buttons with AddComponent.
@@ -37,18 +52,18 @@ class UIButtonExtension : public platform::ui::Selectable,
   std::string clickAuidoName;
 
   // The events are shared with whoever holds them; a null event raises nothing.
-  const EventPtr& onClick() const { return m_OnClick; }
-  void SetOnClick(EventPtr e) { m_OnClick = std::move(e); }
-  const EventPtr& onLongClick() const { return m_OnLongClick; }
-  void SetOnLongClick(EventPtr e) { m_OnLongClick = std::move(e); }
-  const EventPtr& onDown() const { return m_OnDown; }
-  void SetOnDown(EventPtr e) { m_OnDown = std::move(e); }
-  const EventPtr& onUp() const { return m_OnUp; }
-  void SetOnUp(EventPtr e) { m_OnUp = std::move(e); }
-  const EventPtr& onEnter() const { return m_OnEnter; }
-  void SetOnEnter(EventPtr e) { m_OnEnter = std::move(e); }
-  const EventPtr& onExit() const { return m_OnExit; }
-  void SetOnExit(EventPtr e) { m_OnExit = std::move(e); }
+  const EventPtr& onClick() const { return Adopt(m_OnClick); }
+  void SetOnClick(EventPtr e) { m_OnClick = Adopt(e); }
+  const EventPtr& onLongClick() const { return Adopt(m_OnLongClick); }
+  void SetOnLongClick(EventPtr e) { m_OnLongClick = Adopt(e); }
+  const EventPtr& onDown() const { return Adopt(m_OnDown); }
+  void SetOnDown(EventPtr e) { m_OnDown = Adopt(e); }
+  const EventPtr& onUp() const { return Adopt(m_OnUp); }
+  void SetOnUp(EventPtr e) { m_OnUp = Adopt(e); }
+  const EventPtr& onEnter() const { return Adopt(m_OnEnter); }
+  void SetOnEnter(EventPtr e) { m_OnEnter = Adopt(e); }
+  const EventPtr& onExit() const { return Adopt(m_OnExit); }
+  void SetOnExit(EventPtr e) { m_OnExit = Adopt(e); }
 
   bool isDown() const { return isPointerDown; }
   bool isEnter() const { return isPointerInside; }
@@ -87,7 +102,17 @@ class UIButtonExtension : public platform::ui::Selectable,
  private:
   // By value: a listener may replace the event while it is being raised.
   static void Raise(EventPtr e) {
-    if (e) e->Invoke();
+    if (e && !e->gone()) e->Invoke();
+  }
+  // Makes e this button's unless it belongs to a button already. The owner is taken when the
+  // event is first reached, since a component has no handle of its own while it is made.
+  const EventPtr& Adopt(const EventPtr& e) const {
+    if (e && !e->owned_)
+      if (auto self = weak_from_this(); !self.expired()) {
+        e->owner_ = std::move(self);
+        e->owned_ = true;
+      }
+    return e;
   }
   platform::engine::Routine HoldRoutine();
   platform::engine::Routine FinishSubmitRoutine();

@@ -143,10 +143,10 @@ void RegisterWidgetContent(ComponentTypes& types) {
   using Ring = std::vector<platform::engine::Vector3>;
   types.Type<CircleImage>("CircleImage")
       .Inherits<BaseImage>()
-      .Field("fillPercent", &CircleImage::fillPercent)
+      .Field("fillPercent", &CircleImage::StoreFillPercent)
       .Field("fill", &CircleImage::fill)
       .Field("thickness", &CircleImage::thickness)
-      .Field("segements", &CircleImage::segements)
+      .Field("segements", &CircleImage::StoreSegements)
       // The last build's rings, for hit tests before the first build replaces them.
       .Field("innerVertices", [](CircleImage& c, Ring v) { c.innerVertices = std::move(v); })
       .Field("outterVertices", [](CircleImage& c, Ring v) { c.outterVertices = std::move(v); });

@@ -57,6 +57,22 @@ TEST_F(UserInfoTest, ANullLockIdReadsAsTheSentinel) {
   EXPECT_EQ(row.LockId, 5);
 }
 
+// 400,000 rows with a null lock id (9 MB): the patch is one pass over the text; a replace in
+// place per copy moved the rest of the text each time.
+TEST_F(UserInfoTest, EveryNullLockIdOfALargePageIsPatched) {
+  constexpr int kRows = 400000;
+  std::string text = R"({"resultCode":200,"data":{"rows":[)";
+  for (int i = 0; i < kRows; ++i) text += (i ? "," : "") + std::string(R"({"id":)") + std::to_string(i) + R"(,"lockId":null})";
+  text += R"(,{"id":-1,"lockId":7}]}})";
+  auto info = JSONParseUserInfo::GetUserInfo(text);
+  ASSERT_TRUE(info);
+  ASSERT_EQ(info->data->rows.size(), static_cast<std::size_t>(kRows) + 1);
+  EXPECT_EQ(info->data->rows[0].LockId, 111111111111111);
+  EXPECT_EQ(info->data->rows[kRows - 1].id, kRows - 1);
+  EXPECT_EQ(info->data->rows[kRows - 1].LockId, 111111111111111);
+  EXPECT_EQ(info->data->rows[kRows].LockId, 7);
+}
+
 TEST_F(UserInfoTest, ANullPageIsKept) {
   auto info = JSONParseUserInfo::GetUserInfo(R"({"resultCode":500,"errMessage":null,"data":null})");
   ASSERT_TRUE(info);

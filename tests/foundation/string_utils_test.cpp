@@ -257,6 +257,18 @@ TEST(StringUtilsText, FormatStringReplacesFromTheHighestIndexDown) {
   EXPECT_EQ(StringUtils::FormatString("%2/%1", std::vector<std::string>{"x", "y"}), "y/x");
 }
 
+TEST(StringUtilsText, JoinsAndReplacementsPastTheTextCapAreRefused) {
+  const std::string quarter(StringUtils::kMaxTextSize / 4, 'q');
+  EXPECT_EQ(StringUtils::LinkText({quarter, quarter, quarter, quarter}).size(), StringUtils::kMaxTextSize);
+  EXPECT_THROW(StringUtils::LinkText({quarter, quarter, quarter, quarter, "!"}), orlimet::TextTooLongError);
+  EXPECT_THROW(StringUtils::LinkText(std::vector<std::optional<std::string>>(5, quarter)), orlimet::TextTooLongError);
+  EXPECT_THROW(StringUtils::FormatString("%1%1%1%1%1", std::vector<std::string>{quarter}), orlimet::TextTooLongError);
+  // A replacement that grows each hit: half the cap of spaces, each becoming two bytes.
+  const std::string spaces(StringUtils::kMaxTextSize / 2 + 1, ' ');
+  EXPECT_THROW(StringUtils::GetTargetStr(spaces), orlimet::TextTooLongError);
+  EXPECT_EQ(StringUtils::GetTargetStr(spaces.substr(1)).size(), StringUtils::kMaxTextSize);
+}
+
 TEST(StringUtilsText, Replacements) {
   EXPECT_EQ(StringUtils::TransformString("a&nb&rc"), "a\nb c");
   EXPECT_EQ(StringUtils::GetTargetStr("#$b$# x\\ny"), "<b>\xC2\xA0x\ny");

@@ -1,6 +1,7 @@
 // Scripts that misuse the host, each packed as the packaged entry and run by the real player.
 // Each file of hostile/ says in its header what the player must write and how it must end:
 //   -- expect: <text>   -- reject: <text>   -- exit: <status>   -- args: <player arguments>
+//   -- bundle: <name>   (the asset map lists a bundle of that name; the script writes its content)
 // Whatever a script does, the player must end by itself, and a sanitizer report fails the run.
 
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@ namespace fs = std::filesystem;
 using namespace player_support;
 
 struct Expectation {
-  std::vector<std::string> expect, reject, args;
+  std::vector<std::string> expect, reject, args, bundles;
   int exit = 0;
 };
 
@@ -39,6 +40,7 @@ Expectation ReadHeader(const fs::path& script) {
     if (auto v = value("expect")) e.expect.push_back(*v);
     else if (auto v = value("reject")) e.reject.push_back(*v);
     else if (auto v = value("exit")) e.exit = std::stoi(*v);
+    else if (auto v = value("bundle")) e.bundles.push_back(*v);
     else if (auto v = value("args")) {
       std::istringstream words(*v);
       for (std::string w; words >> w;) e.args.push_back(w);
@@ -63,7 +65,9 @@ TEST_P(HostileScript, EndsByItselfAsItsHeaderSays) {
   testing_support::TempDir packaged, persistent;
   const fs::path android = packaged.path() / "Orlimet" / "Android";
   WriteFile(android / "version.json", "[]");
-  WriteFile(android / "resourceinfo", R"({"maniFestList":[],"assetEntryList":[],"methodName":"Orlimet"})");
+  std::string bundles;
+  for (const auto& b : e.bundles) bundles += (bundles.empty() ? "" : ",") + std::string(R"({"bundleName":")") + b + "\"}";
+  WriteFile(android / "resourceinfo", R"({"maniFestList":[)" + bundles + R"(],"assetEntryList":[],"methodName":"Orlimet"})");
   WriteFile(android / "Orlimet.bytes", Packed("hostile/" + name, "Orlimet.bytes"));
   WriteFile(android / "Orlimet.bytes.sig", Packed("hostile/" + name, "Orlimet.bytes.sig"));
   // No version server: the packaged content starts at once.

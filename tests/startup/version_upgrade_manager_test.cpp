@@ -417,10 +417,39 @@ TEST_F(HotFixDownloadTest, LocalListIsReadFromTheResourceFolderFirst) {
   struct Restore {
     ~Restore() { LogUtils::showLogFlag = false; }
   } restore;
-  WriteFile(resources / "version.json", R"([{"name":"cut)");
-  auto cut = NewManager();
-  EXPECT_FALSE(cut->datas().ResourceDatas());
-  EXPECT_FALSE(log->Containing("Load version file error!").empty());
+  // A list cut short (a power cut, a damaged disk) comes back from the kept set's copy, else
+  // the packaged one, and is written back; never from nothing but what an update adds.
+  struct Case {
+    const char* name;
+    const char* kept;  // the kept set's list, if any
+    bool packagedList;
+    const char* first;  // the first entry of the list read, or null for none
+  } cases[] = {
+      {"from the kept copy", R"([{"name":"kept.bin","md5":"KK","size":2}])", true, "kept.bin"},
+      {"from the packaged copy", nullptr, true, "old.bin"},
+      {"a kept copy that does not read either", R"([{"na)", true, "old.bin"},
+      {"without a copy", nullptr, false, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path keptList = resources.string() + ".previous/version.json";
+    fs::remove(keptList);
+    if (c.kept) WriteFile(keptList, c.kept);
+    if (!c.packagedList) fs::remove(packaged->path() / "Orlimet/Android/version.json");
+    log->Clear();
+    WriteFile(resources / "version.json", R"([{"name":"cut)");
+    auto cut = NewManager();
+    if (!c.first) {
+      EXPECT_FALSE(cut->datas().ResourceDatas());
+      EXPECT_FALSE(log->Containing("Load version file error!").empty());
+      EXPECT_FALSE(log->Containing("is unreadable and has no copy").empty());
+      continue;
+    }
+    ASSERT_TRUE(cut->datas().ResourceDatas());
+    EXPECT_EQ(cut->datas().ResourceDatas()->front().name, c.first);
+    EXPECT_FALSE(log->Containing("is unreadable: using").empty());
+    EXPECT_NE(Read(resources / "version.json").find(c.first), std::string::npos);  // written back
+  }
 }
 
 // The shape that overflowed the parser's stack: a deep member followed by another key.

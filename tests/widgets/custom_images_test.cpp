@@ -64,6 +64,11 @@ TEST_F(CustomImageTest, ACircleHasOneVertexPerSegmentAndClosesOnlyWhenFull) {
       {"no segment ring", false, 0.04f, 20, 0, 0},
       {"zero segments", true, 1.0f, 0, 0, 0},
       {"negative segments", false, 1.0f, -4, 0, 0},
+      // Beyond the bounds: no more than the largest circle, and no int made of a huge fill.
+      {"huge segment count", true, 1.0f, 100000000, CircleImage::kMaxSegements + 1, CircleImage::kMaxSegements},
+      {"huge fill", true, 1e30f, 20, 21, 20},
+      {"fill that is no number", true, std::nanf(""), 20, 1, 0},
+      {"negative fill ring", false, -1e30f, 20, 0, 0},
   };
   for (const auto& c : cases) {
     auto image = Make<CircleImage>({100, 100});

@@ -96,9 +96,23 @@ TEST_F(DatePickerTest, LabelsHaveAtLeastTwoDigits) {
   struct Case {
     int column, index;
     const char* label;
-  } cases[] = {{1, 0, "01"}, {2, 0, "01"}, {2, 30, "31"}, {3, 0, "00"}, {4, 7, "07"}, {5, 59, "59"}, {0, 28, "1999"}};
+  } cases[] = {{1, 0, "01"}, {2, 0, "01"}, {2, 30, "31"}, {3, 0, "00"}, {4, 7, "07"}, {5, 59, "59"}, {0, 28, "1999"},
+               // The label of any index is exact: no int arithmetic wraps.
+               {0, 2147483647, "2147485618"}, {2, 2147483647, "2147483648"}, {3, -2147483647 - 1, "-2147483648"}};
   for (const auto& c : cases) EXPECT_EQ(picker->GetText(c.column, c.index), c.label) << c.column << "/" << c.index;
   EXPECT_EQ(Labels(3), (std::vector<std::string>{"06", "07", "08"}));
+}
+
+TEST_F(DatePickerTest, ABaseYearBeyondItsBoundsWakesOnItsBound) {
+  struct Case {
+    int minYear, yearItems;
+    const char* now;
+  } cases[] = {{-2147483647 - 1, 2025, "2025-03-05 07:08:09"}, {2147483647, 0, "9999-03-05 07:08:09"}};
+  for (const auto& c : cases) {
+    Build(31, c.minYear);
+    EXPECT_EQ(columns[0]->itemCount(), c.yearItems) << c.minYear;
+    EXPECT_EQ(picker->GetCurTime(), c.now) << c.minYear;
+  }
 }
 
 TEST_F(DatePickerTest, DayCountsFollowTheCalendar) {

@@ -285,18 +285,20 @@ TEST_F(ButtonTransitionGraphicTest, WhileNotInteractablePressesDoNothing) {
 
 TEST_F(ButtonTransitionGraphicTest, WithoutGraphicsItRemovesItself) { EXPECT_FALSE(Make({})); }
 
-TEST_F(ButtonTransitionGraphicTest, WithoutASelectablePressesAndSwitchesLeaveTheGraphicsAsTheyAre) {
+TEST_F(ButtonTransitionGraphicTest, WithoutASelectableItFadesTheColoursItHasAndLeavesTheUnsetOnes) {
   face->SetActive(false);
   auto t = face->AddComponent<ButtonTransitionGraphic>();
-  t->targetGraphics = {{first, {}, {}, {}}};
+  t->targetGraphics = {{first, kOwnPress, kOwnDefault, kOwnDisable}, {second, {}, {}, {}}};
   face->SetActive(true);
-  const Color before = Tint(first);
-  ASSERT_EQ(before.a, 1);
+  const Color untouched = Tint(second);
+  ASSERT_EQ(untouched.a, 1);
   Press();
-  EXPECT_EQ(Tint(first), before);
+  EXPECT_EQ(Tint(first), kOwnPress);
   ui->events->PointerUp();
+  EXPECT_EQ(Tint(first), kOwnDefault);
   t->SetInteractable(false);
-  EXPECT_EQ(Tint(first), before);
+  EXPECT_EQ(Tint(first), kOwnDisable);
+  EXPECT_EQ(Tint(second), untouched);
 }
 
 }  // namespace

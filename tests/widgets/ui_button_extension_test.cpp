@@ -328,4 +328,30 @@ TEST_F(ButtonExtensionTest, CodeReplacesItsOwnClickListenersAndKeepsTheScenes) {
   EXPECT_EQ(raised, (std::vector<std::string>{"enter@0", "down@0", "up@0"}));
 }
 
+// What is reached through a button is gone with it: an event kept after its button was
+// destroyed is gone, and another button that holds it raises nothing through it.
+TEST_F(ButtonExtensionTest, AnEventKeptAfterItsButtonIsDestroyedIsGone) {
+  auto otherObject = UIButtonExtension::CreateUIObject("other", canvas);
+  otherObject->AddComponent<Image>();
+  auto other = otherObject->AddComponent<UIButtonExtension>();
+  auto own = std::make_shared<UIButtonExtension::ButtonClickedEvent>();  // made by code: nobody's yet
+  UIButtonExtension::EventPtr kept = button->onClick();
+  other->SetOnClick(kept);
+  other->SetOnLongClick(own);
+  int runs = 0;
+  kept->AddListener([&] { ++runs; });
+
+  Object::DestroyImmediate(go);
+  EXPECT_TRUE(kept->gone());
+  EXPECT_FALSE(own->gone());  // the other button holds it now and lives
+  EXPECT_FALSE(other->onDown()->gone());
+  events->PointerMoveOnto(otherObject);
+  events->PointerDown();
+  events->PointerUp();
+  EXPECT_EQ(runs, 0);
+
+  Object::DestroyImmediate(otherObject);
+  EXPECT_TRUE(own->gone());
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "widgets/date_picker.h"
 #include "widgets/radus_image.h"
 #include "widgets/ui_button_extension.h"
+#include "widgets/varesk_dropdown.h"
 
 using namespace platform::engine;
 using namespace orlimet;
@@ -121,6 +123,69 @@ TEST_F(WidgetContentTest, StoredWidgetsWakeWithTheirFieldsSpritesAndWiredEvents)
   EXPECT_EQ(ok->clickAuidoName, "tap");
   EXPECT_TRUE(ok->onLongContinue);
   EXPECT_EQ(ok->onClick()->GetPersistentEventCount(), 1);
+}
+
+// Every stored number that sizes an allocation or becomes an integer is held within its
+// bound at load; values inside the bounds are kept as they stand.
+TEST_F(WidgetContentTest, NumbersOutsideTheirBoundsLoadAtTheNearestBound) {
+  std::string manyColours = "[";
+  for (int i = 0; i < 3000; ++i) manyColours += i ? ",[0,0,1]" : "[0,0,1]";
+  manyColours += "]";
+  std::string manyOptions = "[";
+  for (int i = 0; i < 3000; ++i) manyOptions += i ? ",{\"text\": \"o\"}" : "{\"text\": \"o\"}";
+  manyOptions += "]";
+  struct Case {
+    const char* type;
+    std::string fields;
+    std::function<double(const Handle<GameObject>&)> stored;
+    double expected;
+  } cases[] = {
+      {"CircleImage", R"("segements": 100000000)", [](auto& go) { return go->template GetComponent<CircleImage>()->segements; },
+       CircleImage::kMaxSegements},
+      {"CircleImage", R"("segements": -2147483648)", [](auto& go) { return go->template GetComponent<CircleImage>()->segements; }, 0},
+      {"CircleImage", R"("segements": 48)", [](auto& go) { return go->template GetComponent<CircleImage>()->segements; }, 48},
+      {"CircleImage", R"("fillPercent": 1e30)", [](auto& go) { return go->template GetComponent<CircleImage>()->fillPercent; }, 1},
+      {"CircleImage", R"("fillPercent": -3)", [](auto& go) { return go->template GetComponent<CircleImage>()->fillPercent; }, 0},
+      {"CircleImage", R"("fillPercent": 0.25)", [](auto& go) { return go->template GetComponent<CircleImage>()->fillPercent; }, 0.25},
+      {"DatePicker", R"("m_MinYear": -2147483648)", [](auto& go) { return go->template GetComponent<DatePicker>()->minYear(); },
+       DatePicker::kMinBaseYear},
+      {"DatePicker", R"("m_MinYear": 2147483647)", [](auto& go) { return go->template GetComponent<DatePicker>()->minYear(); },
+       DatePicker::kMaxBaseYear},
+      {"DatePicker", R"("m_MinYear": 1970)", [](auto& go) { return go->template GetComponent<DatePicker>()->minYear(); }, 1970},
+      {"DatePickerStringItem", R"("m_ColumnIndex": 2147483647)",
+       [](auto& go) { return go->template GetComponent<DatePickerStringItem>()->columnIndex(); }, DatePicker::kSecond},
+      {"DatePickerStringItem", R"("m_ColumnIndex": -1)",
+       [](auto& go) { return go->template GetComponent<DatePickerStringItem>()->columnIndex(); }, DatePicker::kYear},
+      {"WheelList", R"("itemCount": 2147483647, "initialItem": 2147483647)",
+       [](auto& go) { return go->template GetComponent<platform::ui::WheelList>()->selectedItem(); },
+       platform::ui::WheelList::kMaxItemCount - 1},
+      {"ColoredTape", "\"m_Colors\": " + manyColours,
+       [](auto& go) { return go->template GetComponent<ColoredTape>()->colorCount(); }, ColoredTape::kMaxColors},
+      {"VareskDropdown", "\"options\": " + manyOptions,
+       [](auto& go) { return go->template GetComponent<VareskDropdown>()->options().size(); },
+       platform::ui::Dropdown::kMaxOptions},
+  };
+  for (const auto& c : cases) {
+    auto result = Load(std::string(R"({"sceneContent": 1, "objects": [{"name": "w", "components": [{"type": ")") + c.type +
+                       R"(", "fields": {)" + c.fields + "}}]}]}");
+    ASSERT_TRUE(result.loaded) << c.fields;
+    EXPECT_EQ(c.stored(result.roots[0]), c.expected) << c.type << " " << c.fields.substr(0, 40);
+    EXPECT_TRUE(Errors().empty()) << c.fields.substr(0, 40);
+    GameObject::DestroyImmediate(result.roots[0]);
+  }
+}
+
+// A file of a few bytes must not make a mesh of a hundred million vertices.
+TEST_F(WidgetContentTest, AHugeSegmentCountInAFewBytesBuildsABoundedCircle) {
+  const std::string file =
+      R"({"sceneContent": 1, "objects": [{"name": "c", "components": [{"type": "RectTransform", "fields": )"
+      R"({"sizeDelta": [100, 100]}}, {"type": "CircleImage", "fields": {"segements": 100000000}}]}]})";
+  ASSERT_LT(file.size(), 200u);
+  auto result = Load(file);
+  ASSERT_TRUE(result.loaded);
+  auto circle = result.roots[0]->GetComponent<CircleImage>();
+  circle->Rebuild();
+  EXPECT_EQ(circle->mesh().vertices.size(), static_cast<size_t>(CircleImage::kMaxSegements) + 1);
 }
 
 }  // namespace

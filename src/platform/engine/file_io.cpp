@@ -4,31 +4,48 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <system_error>
 #include <utility>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace platform::engine {
 
 namespace fs = std::filesystem;
 
-void WriteFileAtomically(const std::string& path, std::string_view bytes) {
+namespace {
+
+FileStepHook& StepHook() {
+  static FileStepHook hook;
+  return hook;
+}
+
+void Step(std::string_view step, const std::string& path) {
+  if (const auto& hook = StepHook()) hook(step, path);
+}
+
+[[noreturn]] void ThrowErrno(const char* what, const fs::path& path) {
+  throw fs::filesystem_error(what, path, std::error_code(errno, std::generic_category()));
+}
+
+void WriteFile(const std::string& path, std::string_view bytes, bool durable) {
   static std::atomic<unsigned> counter{0};
+  Step("write", path);
   fs::path target(path);
   if (target.has_parent_path()) fs::create_directories(target.parent_path());
   fs::path temp = target;
   temp += ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) throw fs::filesystem_error("cannot create temp file", temp, std::make_error_code(std::errc::io_error));
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      out.close();
-      std::error_code ignore;
-      fs::remove(temp, ignore);
-      throw fs::filesystem_error("cannot write temp file", temp, std::make_error_code(std::errc::io_error));
-    }
+  UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (!fd) ThrowErrno("cannot create temp file", temp);
+  const bool written = WriteAll(fd.get(), bytes) && (!durable || ::fsync(fd.get()) == 0) && fd.Close();
+  if (!written) {
+    const int err = errno;
+    fd.Close();
+    std::error_code ignore;
+    fs::remove(temp, ignore);
+    errno = err;
+    ThrowErrno("cannot write temp file", temp);
   }
   std::error_code ec;
   fs::rename(temp, target, ec);
@@ -37,7 +54,54 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes) {
     fs::remove(temp, ignore);
     throw fs::filesystem_error("cannot replace file", temp, target, ec);
   }
+  if (durable) SyncFolder(target.has_parent_path() ? target.parent_path().string() : std::string("."));
 }
+
+}  // namespace
+
+void WriteFileAtomically(const std::string& path, std::string_view bytes) { WriteFile(path, bytes, false); }
+
+void WriteFileDurably(const std::string& path, std::string_view bytes) { WriteFile(path, bytes, true); }
+
+void RenamePath(const std::string& from, const std::string& to) {
+  Step("rename", from);
+  const fs::path target(to);
+  if (target.has_parent_path()) fs::create_directories(target.parent_path());
+  fs::rename(from, target);
+}
+
+bool RemovePath(const std::string& path) {
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(path, ec))) return false;
+  Step("remove", path);
+  return fs::remove(path);
+}
+
+void RemoveTree(const std::string& path) {
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(path, ec))) return;
+  Step("remove", path);
+  fs::remove_all(path);
+}
+
+void SyncFolder(const std::string& folder) {
+  const UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd) ThrowErrno("cannot open folder", folder);
+  if (::fsync(fd.get()) != 0 && errno != EINVAL) ThrowErrno("cannot sync folder", folder);
+}
+
+void SyncDisk(const std::string& path) {
+  const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd) ThrowErrno("cannot open", path);
+  if (::syncfs(fd.get()) != 0) ThrowErrno("cannot sync the disk of", path);
+}
+
+bool IsNoSpace(const std::error_code& error) {
+  if (error.category() != std::generic_category() && error.category() != std::system_category()) return false;
+  return error.value() == ENOSPC || error.value() == EDQUOT || error.value() == EFBIG;
+}
+
+void SetFileStepHookForTests(FileStepHook hook) { StepHook() = std::move(hook); }
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

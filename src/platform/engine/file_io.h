@@ -4,17 +4,41 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 
 namespace platform::engine {
 
 // Writes bytes to a temp file beside path and renames it over path, creating the folder.
-// Throws std::filesystem::filesystem_error (or std::ios_base::failure) on failure; the old
-// file is left untouched then.
+// Throws std::filesystem::filesystem_error carrying the system's error (ENOSPC for a full
+// disk) on failure; the old file is left untouched then.
 void WriteFileAtomically(const std::string& path, std::string_view bytes);
+// The same, and the content reaches the disk before the rename and the rename after it: for
+// files a start depends on, which a power cut must leave old or new, never empty.
+void WriteFileDurably(const std::string& path, std::string_view bytes);
+
+// Renames from over to, creating the folder of to; throws filesystem_error.
+void RenamePath(const std::string& from, const std::string& to);
+// Removes a file or an empty folder; false when there was none. Throws filesystem_error.
+bool RemovePath(const std::string& path);
+// Removes a file or a folder with everything in it; throws filesystem_error.
+void RemoveTree(const std::string& path);
+// Brings the folder's entries (names created, renamed or removed in it) to the disk.
+void SyncFolder(const std::string& folder);
+// Brings everything written on the disk that holds path to it.
+void SyncDisk(const std::string& path);
+// True when a failure means the disk (or the user's quota) is full.
+bool IsNoSpace(const std::error_code& error);
+
+// Tests: called before each change the functions above make ("write", "rename" or "remove",
+// with the path changed), from the thread that makes it. A test that ends the process there
+// stands for a kill before that step.
+using FileStepHook = std::function<void(std::string_view step, const std::string& path)>;
+void SetFileStepHookForTests(FileStepHook hook);
 
 // The whole file, or nullopt when it cannot be opened.
 std::optional<std::string> ReadWholeFile(const std::string& path);

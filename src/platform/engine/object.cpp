@@ -13,6 +13,9 @@ namespace platform::engine {
 namespace {
 std::atomic<std::int64_t> gNextInstanceId{1};
 
+constexpr const char* kCycle = "the new parent is the object itself or one of its children";
+constexpr const char* kUnderDestroyed = "the new parent is being destroyed";
+
 Player& RequirePlayer() {
   auto* p = Player::Current();
   if (!p) throw std::logic_error("no player is running: scene objects need a Player");
@@ -100,7 +103,9 @@ void Component::StopAllCoroutines() {
 // ---- GameObject ----
 
 Handle<GameObject> GameObject::Create(std::string name, const Handle<GameObject>& parent) {
-  auto go = RequirePlayer().scene().AddObject(std::move(name));
+  auto& scene = RequirePlayer().scene();
+  if (auto p = parent.Lock(); p && p->destroying_) throw HierarchyError(kUnderDestroyed);
+  auto go = scene.AddObject(std::move(name));
   if (parent) go->SetParent(parent);
   return Handle<GameObject>(go);
 }
@@ -115,8 +120,9 @@ Handle<GameObject> GameObject::Find(std::string_view name) {
 
 bool GameObject::activeInHierarchy() const {
   if (!active_ || IsDestroyed()) return false;
-  auto p = parent_.Lock();
-  return !p || p->activeInHierarchy();
+  for (auto p = parent_.Lock(); p; p = p->parent_.Lock())
+    if (!p->active_) return false;
+  return true;
 }
 
 void GameObject::SetActive(bool active) {
@@ -127,17 +133,20 @@ void GameObject::SetActive(bool active) {
   if (before != after) PropagateActivation(after);
 }
 
-void GameObject::PropagateActivation(bool becameActive) {
-  // Copy: a callback may add components.
-  auto comps = components_;
+bool GameObject::ActivateComponents(bool becameActive) {
+  auto comps = components_;  // a callback may add components
   for (const auto& c : comps) {
+    // A callback that deactivated, reactivated or destroyed the object has already done the
+    // rest of this walk through its own propagation.
+    if (destroying_ || activeInHierarchy() != becameActive) return false;
     if (c->IsDestroyed()) continue;
     if (becameActive) {
       if (!c->awoken_) {
         c->awoken_ = true;
         Guarded([&] { c->Awake(); });
       }
-      if (c->enabled_ && !c->onEnableCalled_ && !c->IsDestroyed()) {
+      // Awake may have deactivated or destroyed what it woke in.
+      if (c->enabled_ && !c->onEnableCalled_ && !c->IsDestroyed() && !destroying_ && activeInHierarchy()) {
         c->onEnableCalled_ = true;
         Guarded([&] { c->OnEnable(); });
       }
@@ -146,12 +155,46 @@ void GameObject::PropagateActivation(bool becameActive) {
       Guarded([&] { c->OnDisable(); });
     }
   }
+  return !destroying_ && activeInHierarchy() == becameActive;
+}
+
+std::vector<std::shared_ptr<GameObject>> GameObject::LiveChildren() const {
+  std::vector<std::shared_ptr<GameObject>> out;
+  out.reserve(children_.size());
   for (const auto& w : children_)
-    if (auto child = w.lock(); child && !child->IsDestroyed() && child->active_)
-      child->PropagateActivation(becameActive);
+    if (auto c = w.lock(); c && !c->IsDestroyed()) out.push_back(std::move(c));
+  return out;
+}
+
+// Depth first, an object's components before its children, without recursion. Callbacks may
+// add, move or destroy objects on the way: each list walked is a copy, each object is looked
+// at again when it is reached, and the per-component flags keep every callback to once.
+void GameObject::PropagateActivation(bool becameActive) {
+  if (!ActivateComponents(becameActive)) return;
+  struct Level {
+    std::vector<std::shared_ptr<GameObject>> children;
+    std::size_t next = 0;
+  };
+  std::vector<Level> levels;
+  levels.push_back({LiveChildren()});
+  while (!levels.empty()) {
+    Level& top = levels.back();
+    if (top.next == top.children.size()) {
+      levels.pop_back();
+      continue;
+    }
+    std::shared_ptr<GameObject> child = top.children[top.next++];
+    if (child->IsDestroyed() || !child->active_ || child->activeInHierarchy() != becameActive) continue;
+    if (child->ActivateComponents(becameActive)) levels.push_back({child->LiveChildren()});
+  }
 }
 
 void GameObject::SetParent(const Handle<GameObject>& parent) {
+  if (auto p = parent.Lock()) {
+    for (auto a = p; a; a = a->parent_.Lock())
+      if (a.get() == this) throw HierarchyError(kCycle);
+    if (p->destroying_) throw HierarchyError(kUnderDestroyed);
+  }
   bool before = activeInHierarchy();
   if (auto old = parent_.Lock()) {
     std::erase_if(old->children_, [this](const std::weak_ptr<GameObject>& w) {
@@ -192,14 +235,14 @@ bool GameObject::keptAcrossLoads() const {
 }
 
 void GameObject::Attach(const std::shared_ptr<Component>& c) {
-  if (IsDestroyed()) throw MissingReferenceError("AddComponent on a destroyed scene object");
+  if (IsDestroyed() || destroying_) throw MissingReferenceError("AddComponent on a destroyed scene object");
   c->gameObject_ = Handle<GameObject>(std::static_pointer_cast<GameObject>(shared_from_this()));
   components_.push_back(c);
   scene_->AddComponent(c);
   if (activeInHierarchy()) {
     c->awoken_ = true;
     Guarded([&] { c->Awake(); });
-    if (c->enabled_ && !c->IsDestroyed() && !c->onEnableCalled_) {
+    if (c->enabled_ && !c->IsDestroyed() && !c->onEnableCalled_ && activeInHierarchy()) {
       c->onEnableCalled_ = true;
       Guarded([&] { c->OnEnable(); });
     }
@@ -216,47 +259,98 @@ std::shared_ptr<GameObject> Scene::AddObject(std::string name) {
 }
 
 void Scene::DestroyNow(const std::shared_ptr<Object>& object) {
+  Destroy(object);
+  Sweep();
+}
+
+void Scene::Destroy(const std::shared_ptr<Object>& object) {
   if (object->destroyed_) return;
   if (auto go = std::dynamic_pointer_cast<GameObject>(object)) {
     DestroyGameObject(go);
   } else if (auto c = std::dynamic_pointer_cast<Component>(object)) {
     DestroyComponent(c);
   }
-  Sweep();
 }
 
 void Scene::DestroyComponent(const std::shared_ptr<Component>& c) {
-  if (c->destroyed_) return;
+  // destroying_ also ends a component that destroys itself from its own OnDestroy.
+  if (c->destroyed_ || c->destroying_) return;
+  c->destroying_ = true;
   if (c->onEnableCalled_) {
     c->onEnableCalled_ = false;
     Guarded([&] { c->OnDisable(); });
   }
   if (c->awoken_) Guarded([&] { c->OnDestroy(); });
   c->destroyed_ = true;
+  sweepNeeded_ = true;
   if (auto* p = Player::Current()) p->StopRoutines(c.get());
+  if (auto go = c->gameObject_.Lock(); go && !go->destroying_) MarkComponentsDirty(go);
 }
 
+// Depth first without recursion: an object's components, then its children, then the object
+// itself. Callbacks may destroy or create objects elsewhere; the lists walked are copies, and
+// nothing new can be placed under an object being destroyed.
 void Scene::DestroyGameObject(const std::shared_ptr<GameObject>& go) {
-  if (go->destroyed_) return;
-  go->destroyPending_ = true;
-  auto comps = go->components_;
-  for (const auto& c : comps) DestroyComponent(c);
-  for (const auto& w : std::vector<std::weak_ptr<GameObject>>(go->children_))
-    if (auto child = w.lock()) DestroyGameObject(child);
-  go->destroyed_ = true;
-  if (go->transform_) go->transform_->destroyed_ = true;
-  if (auto p = go->parent_.Lock())
-    std::erase_if(p->children_, [&](const std::weak_ptr<GameObject>& w) {
-      auto s = w.lock();
-      return !s || s == go;
-    });
+  if (go->destroyed_ || go->destroying_) return;
+  struct Level {
+    std::shared_ptr<GameObject> object;
+    std::vector<std::shared_ptr<GameObject>> children;
+    std::size_t next = 0;
+  };
+  std::vector<Level> levels;
+  auto enter = [&](const std::shared_ptr<GameObject>& g) {
+    g->destroying_ = true;
+    g->destroyPending_ = true;
+    for (const auto& c : std::vector<std::shared_ptr<Component>>(g->components_)) DestroyComponent(c);
+    levels.push_back({g, g->LiveChildren()});
+  };
+  enter(go);
+  while (!levels.empty()) {
+    Level& top = levels.back();
+    if (top.next < top.children.size()) {
+      std::shared_ptr<GameObject> child = top.children[top.next++];
+      // A child moved elsewhere by a callback stays.
+      if (!child->destroyed_ && !child->destroying_ && child->parent_.Lock() == top.object) enter(child);
+      continue;
+    }
+    std::shared_ptr<GameObject> g = std::move(top.object);
+    levels.pop_back();
+    g->destroyed_ = true;
+    if (g->transform_) g->transform_->destroyed_ = true;
+    sweepNeeded_ = true;
+    if (auto p = g->parent_.Lock(); p && !p->destroying_) MarkChildrenDirty(p);
+  }
+}
+
+void Scene::MarkChildrenDirty(const std::shared_ptr<GameObject>& go) {
+  if (!go->childrenDirty_ && !go->componentsDirty_) dirty_.push_back(go);
+  go->childrenDirty_ = true;
+}
+
+void Scene::MarkComponentsDirty(const std::shared_ptr<GameObject>& go) {
+  if (!go->childrenDirty_ && !go->componentsDirty_) dirty_.push_back(go);
+  go->componentsDirty_ = true;
 }
 
 void Scene::Sweep() {
+  if (!sweepNeeded_) return;
+  sweepNeeded_ = false;
   std::erase_if(components_, [](const std::shared_ptr<Component>& c) { return c->IsDestroyed(); });
   std::erase_if(objects_, [](const std::shared_ptr<GameObject>& g) { return g->IsDestroyed(); });
-  for (const auto& g : objects_)
-    std::erase_if(g->components_, [](const std::shared_ptr<Component>& c) { return c->IsDestroyed(); });
+  auto dirty = std::move(dirty_);
+  dirty_.clear();
+  for (const auto& w : dirty) {
+    auto g = w.lock();
+    if (!g) continue;
+    if (g->componentsDirty_)
+      std::erase_if(g->components_, [](const std::shared_ptr<Component>& c) { return c->IsDestroyed(); });
+    if (g->childrenDirty_)
+      std::erase_if(g->children_, [](const std::weak_ptr<GameObject>& w) {
+        auto c = w.lock();
+        return !c || c->IsDestroyed();
+      });
+    g->componentsDirty_ = g->childrenDirty_ = false;
+  }
 }
 
 bool RoutineHandle::Running() const {

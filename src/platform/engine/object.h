@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -18,6 +19,15 @@ class Component;
 class Transform;
 class Scene;
 class Player;
+struct RoutineState;
+
+// A reparenting that would make the hierarchy other than a tree (an object under itself or
+// under one of its own children), or a new child or component for an object that is being
+// destroyed.
+class HierarchyError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 class Object : public std::enable_shared_from_this<Object> {
  public:
@@ -42,6 +52,7 @@ class Object : public std::enable_shared_from_this<Object> {
   friend class GameObject;
   bool destroyed_ = false;
   bool destroyPending_ = false;
+  bool destroying_ = false;  // its destruction callbacks are running
   std::int64_t instanceId_;
 };
 
@@ -105,6 +116,9 @@ class Component : public Object {
   bool awoken_ = false;
   bool started_ = false;
   bool onEnableCalled_ = false;
+  // This component's routines, so that stopping them does not walk every routine.
+  std::vector<std::weak_ptr<RoutineState>> routines_;
+  std::size_t routinesPruneAt_ = 8;
 };
 
 class GameObject : public Object {
@@ -126,6 +140,8 @@ class GameObject : public Object {
   void SetActive(bool active);
 
   Handle<GameObject> parent() const { return parent_; }
+  // HierarchyError when parent is this object or one of its descendants, or is being
+  // destroyed; the hierarchy is then unchanged.
   void SetParent(const Handle<GameObject>& parent);
   std::vector<Handle<GameObject>> children() const;
   Handle<GameObject> root() const;
@@ -168,12 +184,18 @@ class GameObject : public Object {
   friend class Object;
   void Attach(const std::shared_ptr<Component>& c);
   void PropagateActivation(bool becameActive);
+  // Wakes, enables or disables this object's components; false when a callback changed the
+  // object's state so that its children are not to be visited.
+  bool ActivateComponents(bool becameActive);
+  std::vector<std::shared_ptr<GameObject>> LiveChildren() const;
 
   std::string name_;
   std::string tag_ = "Untagged";
   int layer_ = 0;
   bool active_ = true;
   bool dontDestroyOnLoad_ = false;
+  bool childrenDirty_ = false;    // children_ holds destroyed entries until the next sweep
+  bool componentsDirty_ = false;  // the same for components_
   Handle<GameObject> parent_;
   std::vector<std::weak_ptr<GameObject>> children_;
   std::vector<std::shared_ptr<Component>> components_;

@@ -261,6 +261,15 @@ RoutineHandle Player::StartRoutine(const std::shared_ptr<Component>& owner, std:
   r->owner = owner;
   r->body = std::move(body);
   routines_.push_back(r);
+  auto& own = owner->routines_;
+  own.push_back(r);
+  if (own.size() >= owner->routinesPruneAt_) {
+    std::erase_if(own, [](const std::weak_ptr<RoutineState>& w) {
+      auto s = w.lock();
+      return !s || s->finished;
+    });
+    owner->routinesPruneAt_ = std::max<std::size_t>(8, own.size() * 2);
+  }
   StepRoutine(r);
   return RoutineHandle(r);
 }
@@ -284,10 +293,8 @@ void Player::StopRoutine(const RoutineHandle& handle) {
 }
 
 void Player::StopRoutines(const Component* owner) {
-  for (const auto& r : routines_) {
-    auto o = r->owner.lock();
-    if (!o || o.get() == owner) r->finished = true;
-  }
+  for (const auto& w : owner->routines_)
+    if (auto r = w.lock()) r->finished = true;
 }
 
 void Player::RunRoutines(bool endOfFrame) {
@@ -331,7 +338,8 @@ void Player::FinishFrame() {
   auto pending = std::move(scene_.pendingDestroy_);
   scene_.pendingDestroy_.clear();
   for (const auto& w : pending)
-    if (auto o = w.lock()) scene_.DestroyNow(o);
+    if (auto o = w.lock()) scene_.Destroy(o);
+  scene_.Sweep();
   LoadPendingScene();
   Input::EndFrame();
 }

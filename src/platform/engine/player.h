@@ -56,14 +56,23 @@ class Scene {
   friend class Player;
   std::shared_ptr<GameObject> AddObject(std::string name);
   void AddComponent(const std::shared_ptr<Component>& c) { components_.push_back(c); }
+  // Destroys and sweeps at once.
   void DestroyNow(const std::shared_ptr<Object>& object);
+  // Destroys without sweeping: a batch of destructions is swept once.
+  void Destroy(const std::shared_ptr<Object>& object);
   void DestroyGameObject(const std::shared_ptr<GameObject>& go);
   void DestroyComponent(const std::shared_ptr<Component>& c);
-  void Sweep();  // drops destroyed entries from the lists
+  // Drops destroyed entries from the scene's lists and from the lists of the objects that
+  // lost a child or a component; one pass however many were destroyed.
+  void Sweep();
+  void MarkChildrenDirty(const std::shared_ptr<GameObject>& go);
+  void MarkComponentsDirty(const std::shared_ptr<GameObject>& go);
 
   std::vector<std::shared_ptr<GameObject>> objects_;
   std::vector<std::shared_ptr<Component>> components_;
   std::vector<std::weak_ptr<Object>> pendingDestroy_;
+  std::vector<std::weak_ptr<GameObject>> dirty_;
+  bool sweepNeeded_ = false;
 };
 
 struct PlayerOptions {

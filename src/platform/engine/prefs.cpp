@@ -1,14 +1,13 @@
 #include "platform/engine/prefs.h"
 
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/engine/application.h"
 #include "platform/engine/file_io.h"
 #include "platform/engine/log.h"
+#include "platform/json/json.h"
 
 namespace platform::engine {
 
@@ -32,10 +31,9 @@ ordered_json& Values(Store& s) {
   if (path != s.loadedFrom) {
     s.loadedFrom = path;
     s.values = ordered_json::object();
-    std::ifstream in(path, std::ios::binary);
-    if (in) {
+    if (auto text = ReadWholeFile(path)) {
       try {
-        auto j = ordered_json::parse(in);
+        auto j = json::Parse(*text);
         if (j.is_object()) s.values = std::move(j);
       } catch (const std::exception& e) {
         Debug::LogError(std::string("preference store unreadable, starting empty: ") + e.what());

@@ -1,10 +1,11 @@
 #include "platform/engine/scene_content.h"
 
-#include <set>
+#include <unordered_set>
 
 #include "platform/engine/file_io.h"
 #include "platform/engine/log.h"
 #include "platform/engine/player.h"
+#include "platform/json/json.h"
 
 namespace platform::engine {
 
@@ -155,70 +156,114 @@ struct Malformed : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-const std::set<std::string, std::less<>> kObjectKeys = {"id", "name", "active", "layer", "tag", "components", "children"};
-const std::set<std::string, std::less<>> kComponentKeys = {"id", "type", "enabled", "fields"};
-
-void Require(bool ok, const std::string& path, const std::string& what) {
-  if (!ok) throw Malformed(path + ": " + what);
+[[noreturn]] void Refuse(const std::string& path, std::string_view what) {
+  throw Malformed(path + ": " + std::string(what));
 }
+
+// The entries of one scene object or component, found in one pass over its members.
+struct Entries {
+  const ContentJson* id = nullptr;
+  const ContentJson* name = nullptr;
+  const ContentJson* active = nullptr;
+  const ContentJson* layer = nullptr;
+  const ContentJson* tag = nullptr;
+  const ContentJson* components = nullptr;
+  const ContentJson* children = nullptr;
+  const ContentJson* type = nullptr;
+  const ContentJson* enabled = nullptr;
+  const ContentJson* fields = nullptr;
+  std::vector<std::string_view> unknown;  // keys neither kind has, in text order
+};
+
+enum class EntryOf { Object, Component };
+
+Entries Split(const ContentJson& o, EntryOf kind) {
+  Entries e;
+  for (const auto& [k, v] : o.get_ref<const ContentJson::object_t&>()) {
+    const std::string_view key = k;
+    const ContentJson** slot = nullptr;
+    if (key == "id") slot = &e.id;
+    else if (kind == EntryOf::Object) {
+      if (key == "name") slot = &e.name;
+      else if (key == "active") slot = &e.active;
+      else if (key == "layer") slot = &e.layer;
+      else if (key == "tag") slot = &e.tag;
+      else if (key == "components") slot = &e.components;
+      else if (key == "children") slot = &e.children;
+    } else {
+      if (key == "type") slot = &e.type;
+      else if (key == "enabled") slot = &e.enabled;
+      else if (key == "fields") slot = &e.fields;
+    }
+    if (slot) *slot = &v;
+    else e.unknown.push_back(key);
+  }
+  return e;
+}
+
+const std::string& TextOf(const ContentJson& j) { return j.get_ref<const std::string&>(); }
 
 // The whole file's shape, checked before anything is made.
-void CheckShape(const ContentJson& object, const std::string& path, std::set<std::string, std::less<>>& ids, int& entries) {
-  Require(object.is_object(), path, "a scene object must be a JSON object");
-  Require(++entries <= kMaxContentEntries, path, "more than " + std::to_string(kMaxContentEntries) + " entries");
-  auto idOf = [&](const ContentJson& o, const std::string& at) {
-    if (!o.contains("id")) return;
-    Require(o["id"].is_string() && !o["id"].get<std::string>().empty(), at + ".id", "an id must be a non-empty text");
-    Require(ids.insert(o["id"].get<std::string>()).second, at + ".id", "the id \"" + o["id"].get<std::string>() + "\" is used twice");
-  };
-  idOf(object, path);
-  Require(object.contains("name") && object["name"].is_string(), path + ".name", "a scene object needs a name text");
-  if (object.contains("active")) Require(object["active"].is_boolean(), path + ".active", "active must be true or false");
-  if (object.contains("layer")) Require(object["layer"].is_number_integer(), path + ".layer", "layer must be a whole number");
-  if (object.contains("tag")) Require(object["tag"].is_string(), path + ".tag", "tag must be a text");
-  if (object.contains("components")) {
-    const auto& list = object["components"];
-    Require(list.is_array(), path + ".components", "components must be a list");
-    for (std::size_t i = 0; i < list.size(); ++i) {
-      const std::string at = path + ".components[" + std::to_string(i) + "]";
-      const auto& c = list[i];
-      Require(c.is_object(), at, "a component must be a JSON object");
-      Require(++entries <= kMaxContentEntries, at, "more than " + std::to_string(kMaxContentEntries) + " entries");
-      Require(c.contains("type") && c["type"].is_string(), at + ".type", "a component needs a type name");
-      idOf(c, at);
-      if (c.contains("enabled")) Require(c["enabled"].is_boolean(), at + ".enabled", "enabled must be true or false");
-      if (c.contains("fields")) Require(c["fields"].is_object(), at + ".fields", "fields must be a JSON object");
+class ShapeCheck {
+ public:
+  void Object(const ContentJson& object, const std::string& path) {
+    if (!object.is_object()) Refuse(path, "a scene object must be a JSON object");
+    if (TooMany()) Refuse(path, kTooMany);
+    const Entries e = Split(object, EntryOf::Object);
+    Id(e.id, path);
+    if (!e.name || !e.name->is_string()) Refuse(path + ".name", "a scene object needs a name text");
+    if (e.active && !e.active->is_boolean()) Refuse(path + ".active", "active must be true or false");
+    if (e.layer && !e.layer->is_number_integer()) Refuse(path + ".layer", "layer must be a whole number");
+    if (e.tag && !e.tag->is_string()) Refuse(path + ".tag", "tag must be a text");
+    if (e.components) {
+      if (!e.components->is_array()) Refuse(path + ".components", "components must be a list");
+      for (std::size_t i = 0; i < e.components->size(); ++i) Component((*e.components)[i], path, i);
+    }
+    if (e.children) {
+      if (!e.children->is_array()) Refuse(path + ".children", "children must be a list");
+      for (std::size_t i = 0; i < e.children->size(); ++i)
+        Object((*e.children)[i], path + ".children[" + std::to_string(i) + "]");
     }
   }
-  if (object.contains("children")) {
-    const auto& list = object["children"];
-    Require(list.is_array(), path + ".children", "children must be a list");
-    for (std::size_t i = 0; i < list.size(); ++i)
-      CheckShape(list[i], path + ".children[" + std::to_string(i) + "]", ids, entries);
+
+ private:
+  void Component(const ContentJson& c, const std::string& parent, std::size_t index) {
+    auto at = [&] { return parent + ".components[" + std::to_string(index) + "]"; };
+    if (!c.is_object()) Refuse(at(), "a component must be a JSON object");
+    if (TooMany()) Refuse(at(), kTooMany);
+    const Entries e = Split(c, EntryOf::Component);
+    if (!e.type || !e.type->is_string()) Refuse(at() + ".type", "a component needs a type name");
+    if (e.id) Id(e.id, at());
+    if (e.enabled && !e.enabled->is_boolean()) Refuse(at() + ".enabled", "enabled must be true or false");
+    if (e.fields && !e.fields->is_object()) Refuse(at() + ".fields", "fields must be a JSON object");
   }
-}
+  static inline const std::string kTooMany = "more than " + std::to_string(kMaxContentEntries) + " entries";
+  bool TooMany() { return ++entries_ > kMaxContentEntries; }
+  void Id(const ContentJson* id, const std::string& path) {
+    if (!id) return;
+    if (!id->is_string() || TextOf(*id).empty()) Refuse(path + ".id", "an id must be a non-empty text");
+    if (!ids_.insert(TextOf(*id)).second) Refuse(path + ".id", "the id \"" + TextOf(*id) + "\" is used twice");
+  }
+
+  std::unordered_set<std::string_view> ids_;  // views into the parsed document
+  int entries_ = 0;
+};
 
 ContentJson ParseBounded(std::string_view text) {
   if (text.size() > kMaxContentBytes)
     throw Malformed("the file is larger than " + std::to_string(kMaxContentBytes) + " bytes");
-  ContentJson::parser_callback_t depthGuard = [](int depth, ContentJson::parse_event_t, ContentJson&) {
-    if (depth > kMaxContentDepth) throw Malformed("nested deeper than " + std::to_string(kMaxContentDepth) + " levels");
-    return true;
-  };
-  try {
-    return ContentJson::parse(text.begin(), text.end(), depthGuard);
-  } catch (const ContentJson::exception& e) {
-    throw Malformed(std::string("not JSON text: ") + e.what());
-  }
+  platform::json::ParseFault fault;
+  auto doc = platform::json::TryParse(text, kMaxContentDepth, fault);
+  if (!doc) throw Malformed(fault.kind == platform::json::ParseFault::TooDeep ? fault.text : "not JSON text: " + fault.text);
+  return std::move(*doc);
 }
 
-struct Made {
-  const ContentJson* json;
+struct MadeComponent {
+  const ContentJson* enabled;
+  const ContentJson* fields;
+  Handle<Component> component;
+  const ComponentType* type;
   std::string path;
-  std::shared_ptr<GameObject> object;
-  std::vector<std::pair<const ContentJson*, Handle<Component>>> components;  // with their entry
-  std::vector<const ComponentType*> types;
-  std::vector<std::string> componentPaths;
 };
 
 class Loader {
@@ -226,46 +271,41 @@ class Loader {
   Loader(ContentReader& reader, const ComponentTypes& types) : reader_(reader), types_(types) {}
 
   Handle<GameObject> Make(const ContentJson& json, const std::string& path, const Handle<GameObject>& parent) {
-    Made m{&json, path, GameObject::Create(json["name"].get<std::string>(), parent).Lock(), {}, {}, {}};
+    const Entries e = Split(json, EntryOf::Object);
+    auto object = GameObject::Create(TextOf(*e.name), parent).Lock();
     // Roots wait inactive until every field is set; children keep their own flag.
-    bool active = json.value("active", true);
-    m.object->SetActive(parent ? active : false);
-    if (json.contains("layer")) m.object->SetLayer(json["layer"].get<int>());
-    if (json.contains("tag")) m.object->SetTag(json["tag"].get<std::string>());
-    if (json.contains("id")) reader_.Add(json["id"].get<std::string>(), {Handle<GameObject>(m.object), {}, nullptr});
-    for (const auto& [key, value] : json.items())
-      if (!kObjectKeys.count(key)) reader_.Error(path + "." + key, "a scene object has no entry " + key);
-    if (json.contains("components")) {
-      const auto& list = json["components"];
-      for (std::size_t i = 0; i < list.size(); ++i) AddComponent(m, list[i], path + ".components[" + std::to_string(i) + "]");
-    }
-    Handle<GameObject> self(m.object);
-    made_.push_back(std::move(m));
-    if (json.contains("children")) {
-      const auto& list = json["children"];
-      for (std::size_t i = 0; i < list.size(); ++i) Make(list[i], path + ".children[" + std::to_string(i) + "]", self);
-    }
+    const bool active = !e.active || e.active->get<bool>();
+    object->SetActive(parent ? active : false);
+    if (e.layer) object->SetLayer(e.layer->get<int>());
+    if (e.tag) object->SetTag(TextOf(*e.tag));
+    if (e.id) reader_.Add(TextOf(*e.id), {Handle<GameObject>(object), {}, nullptr});
+    for (std::string_view key : e.unknown)
+      reader_.Error(path + "." + std::string(key), "a scene object has no entry " + std::string(key));
+    if (e.components)
+      for (std::size_t i = 0; i < e.components->size(); ++i)
+        AddComponent(*object, (*e.components)[i], path + ".components[" + std::to_string(i) + "]");
+    Handle<GameObject> self(object);
+    if (e.children)
+      for (std::size_t i = 0; i < e.children->size(); ++i)
+        Make((*e.children)[i], path + ".children[" + std::to_string(i) + "]", self);
     return self;
   }
 
   void SetAllFields() {
-    for (auto& m : made_)
-      for (std::size_t i = 0; i < m.components.size(); ++i) {
-        const auto& [json, component] = m.components[i];
-        auto c = component.Lock();
-        if (!c) continue;
-        if (json->contains("enabled")) c->SetEnabled((*json)["enabled"].get<bool>());
-        if (json->contains("fields"))
-          reader_.SetFields(m.types[i]->fields, m.types[i]->name, m.types[i]->cast(*c), (*json)["fields"],
-                            m.componentPaths[i] + ".fields");
-      }
+    for (auto& m : made_) {
+      auto c = m.component.Lock();
+      if (!c) continue;
+      if (m.enabled) c->SetEnabled(m.enabled->get<bool>());
+      if (m.fields) reader_.SetFields(m.type->fields, m.type->name, m.type->cast(*c), *m.fields, m.path + ".fields");
+    }
   }
 
  private:
-  void AddComponent(Made& m, const ContentJson& json, const std::string& path) {
-    for (const auto& [key, value] : json.items())
-      if (!kComponentKeys.count(key)) reader_.Error(path + "." + key, "a component has no entry " + key);
-    const std::string typeName = json["type"].get<std::string>();
+  void AddComponent(GameObject& object, const ContentJson& json, std::string path) {
+    const Entries e = Split(json, EntryOf::Component);
+    for (std::string_view key : e.unknown)
+      reader_.Error(path + "." + std::string(key), "a component has no entry " + std::string(key));
+    const std::string& typeName = TextOf(*e.type);
     const ComponentType* type = types_.Find(typeName);
     if (!type || !type->cast) {
       reader_.Error(path + ".type", "no component type is named \"" + typeName + "\"; the component is skipped");
@@ -275,51 +315,54 @@ class Loader {
       reader_.Error(path + ".type", "a component of type " + typeName + " cannot be placed; it is skipped");
       return;
     }
-    Handle<Component> c = type->add(*m.object);
+    Handle<Component> c = type->add(object);
     if (!c) return;
-    if (json.contains("id")) reader_.Add(json["id"].get<std::string>(), {Handle<GameObject>(m.object), c, type});
-    m.components.emplace_back(&json, c);
-    m.types.push_back(type);
-    m.componentPaths.push_back(path);
+    if (e.id) reader_.Add(TextOf(*e.id), {HandleOf(&object), c, type});
+    made_.push_back({e.enabled, e.fields, c, type, std::move(path)});
   }
 
   ContentReader& reader_;
   const ComponentTypes& types_;
-  std::vector<Made> made_;
+  std::vector<MadeComponent> made_;  // in file order
 };
 
 }  // namespace
 
 ContentLoadResult LoadSceneContent(const ComponentTypes& types, const std::string& file, std::string_view text,
-                                   ContentReader::FileReader readFile) {
+                                   ContentReader::FileReader readFile,
+                                   const std::function<void(const std::vector<Handle<GameObject>>&)>& made) {
   ContentLoadResult result;
   ContentJson doc;
+  const ContentJson* objects = nullptr;
   try {
     doc = ParseBounded(text);
-    Require(doc.is_object(), "(file)", "scene content is one JSON object");
-    Require(doc.contains("sceneContent") && doc["sceneContent"].is_number_integer() && doc["sceneContent"].get<int>() == 1,
-            "sceneContent", "the file does not declare scene content of format 1");
-    Require(doc.contains("objects") && doc["objects"].is_array(), "objects", "scene content needs a list of objects");
-    std::set<std::string, std::less<>> ids;
-    int entries = 0;
-    for (std::size_t i = 0; i < doc["objects"].size(); ++i)
-      CheckShape(doc["objects"][i], "objects[" + std::to_string(i) + "]", ids, entries);
+    if (!doc.is_object()) Refuse("(file)", "scene content is one JSON object");
+    auto version = doc.find("sceneContent");
+    if (version == doc.end() || !version->is_number_integer() || version->get<std::int64_t>() != 1)
+      Refuse("sceneContent", "the file does not declare scene content of format 1");
+    auto list = doc.find("objects");
+    if (list == doc.end() || !list->is_array()) Refuse("objects", "scene content needs a list of objects");
+    objects = &*list;
+    ShapeCheck check;
+    for (std::size_t i = 0; i < objects->size(); ++i) check.Object((*objects)[i], "objects[" + std::to_string(i) + "]");
   } catch (const Malformed& e) {
     Debug::LogError("Scene content " + file + " is malformed and was not loaded: " + e.what());
     return result;
   }
 
   ContentReader reader(types, file, std::move(readFile));
-  for (const auto& [key, value] : doc.items())
+  for (const auto& [key, value] : doc.get_ref<const ContentJson::object_t&>())
     if (key != "sceneContent" && key != "objects") reader.Error(key, "scene content has no entry " + key);
   Loader loader(reader, types);
-  const auto& objects = doc["objects"];
-  for (std::size_t i = 0; i < objects.size(); ++i)
-    result.roots.push_back(loader.Make(objects[i], "objects[" + std::to_string(i) + "]", {}));
+  for (std::size_t i = 0; i < objects->size(); ++i)
+    result.roots.push_back(loader.Make((*objects)[i], "objects[" + std::to_string(i) + "]", {}));
   loader.SetAllFields();
+  if (made) made(result.roots);
   // Now every component wakes, in hierarchy order, with its stored values in place.
-  for (std::size_t i = 0; i < objects.size(); ++i)
-    if (auto root = result.roots[i].Lock()) root->SetActive(objects[i].value("active", true));
+  for (std::size_t i = 0; i < objects->size(); ++i) {
+    const ContentJson* active = Split((*objects)[i], EntryOf::Object).active;
+    if (auto root = result.roots[i].Lock()) root->SetActive(!active || active->get<bool>());
+  }
   result.loaded = true;
   result.errorCount = reader.errorCount();
   return result;

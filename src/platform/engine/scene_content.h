@@ -260,9 +260,11 @@ inline constexpr int kMaxContentDepth = 64;
 inline constexpr int kMaxContentEntries = 20000;  // objects and components together
 
 // Makes the content's objects in the current player's scene. Fields are set before any
-// component wakes, so that every Awake sees its stored values and references.
+// component wakes, so that every Awake sees its stored values and references. made, when
+// set, is handed the roots after they are made and before any of them wakes.
 ContentLoadResult LoadSceneContent(const ComponentTypes& types, const std::string& file, std::string_view text,
-                                   ContentReader::FileReader readFile);
+                                   ContentReader::FileReader readFile,
+                                   const std::function<void(const std::vector<Handle<GameObject>>&)>& made = {});
 
 // ---- value kinds ---------------------------------------------------------------------------
 

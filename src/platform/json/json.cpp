@@ -1,6 +1,8 @@
 #include "platform/json/json.h"
 
 #include <cstdlib>
+#include <memory>
+#include <unordered_map>
 
 namespace platform::json {
 
@@ -15,25 +17,103 @@ const Value& SharedNull() {
   return null;
 }
 
-// The deepest nesting of arrays and objects, strings skipped; a cheap pass ahead of the parse.
-void CheckDepth(std::string_view text) {
-  std::size_t depth = 0;
-  bool inString = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (inString) {
-      if (c == '\\') ++i;
-      else if (c == '"') inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > kMaxDepth)
-        throw JsonError("", "malformed JSON text: nested deeper than " + std::to_string(kMaxDepth) + " levels");
-    } else if ((c == ']' || c == '}') && depth > 0) {
-      --depth;
+// Builds the value from the parser's events. nlohmann's own builder for ordered_json looks up
+// every key by a scan of the members read so far, which makes a wide object quadratic; here a
+// wide object gets a hash index of its keys while it is open. A repeated key keeps its first
+// place and takes the later value, as the library does.
+class Builder {
+ public:
+  Builder(std::size_t maxDepth, ParseFault& fault) : maxDepth_(maxDepth), fault_(fault) {}
+
+  bool null() { return Put(Value(nullptr)); }
+  bool boolean(bool v) { return Put(Value(v)); }
+  bool number_integer(Value::number_integer_t v) { return Put(Value(v)); }
+  bool number_unsigned(Value::number_unsigned_t v) { return Put(Value(v)); }
+  bool number_float(Value::number_float_t v, const Value::string_t&) { return Put(Value(v)); }
+  bool string(Value::string_t& v) { return Put(Value(std::move(v))); }
+  bool binary(Value::binary_t& v) { return Put(Value::binary(std::move(v))); }
+  bool start_object(std::size_t) { return Open(Value::object()); }
+  bool start_array(std::size_t) { return Open(Value::array()); }
+  bool end_object() { return Close(); }
+  bool end_array() { return Close(); }
+
+  bool key(Value::string_t& k) {
+    Level& top = open_.back();
+    auto& members = top.value->get_ref<Value::object_t&>();
+    if (!top.index && members.size() >= kIndexFrom) {
+      top.index = std::make_unique<std::unordered_map<std::string, std::size_t>>();
+      for (std::size_t i = 0; i < members.size(); ++i) top.index->emplace(members.begin()[i].first, i);
     }
+    if (top.index) {
+      if (auto it = top.index->find(k); it != top.index->end()) {
+        slot_ = &members.begin()[it->second].second;
+        return true;
+      }
+      top.index->emplace(k, members.size());
+    } else {
+      for (auto& m : members)
+        if (m.first == k) {
+          slot_ = &m.second;
+          return true;
+        }
+    }
+    members.emplace_back(std::move(k), Value());
+    slot_ = &members.back().second;
+    return true;
   }
-}
+
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+    fault_ = {ParseFault::Syntax, e.what()};
+    return false;
+  }
+
+  Value Take() { return std::move(root_); }
+
+ private:
+  static constexpr std::size_t kIndexFrom = 16;  // a scan is cheaper below this
+
+  struct Level {
+    Value* value;
+    std::unique_ptr<std::unordered_map<std::string, std::size_t>> index;
+  };
+
+  // Where the next value goes. Only the innermost open container grows, so the pointers to the
+  // open ones (each the last entry of its parent) stay valid.
+  Value* Slot() {
+    if (open_.empty()) return &root_;
+    Value& top = *open_.back().value;
+    if (top.is_array()) {
+      auto& items = top.get_ref<Value::array_t&>();
+      items.emplace_back();
+      return &items.back();
+    }
+    return slot_;
+  }
+  bool Put(Value v) {
+    *Slot() = std::move(v);
+    return true;
+  }
+  bool Open(Value v) {
+    if (open_.size() >= maxDepth_) {
+      fault_ = {ParseFault::TooDeep, "nested deeper than " + std::to_string(maxDepth_) + " levels"};
+      return false;
+    }
+    Value* at = Slot();
+    *at = std::move(v);
+    open_.push_back({at, nullptr});
+    return true;
+  }
+  bool Close() {
+    open_.pop_back();
+    return true;
+  }
+
+  std::size_t maxDepth_;
+  ParseFault& fault_;
+  Value root_;
+  Value* slot_ = nullptr;
+  std::vector<Level> open_;
+};
 
 }  // namespace
 
@@ -104,13 +184,25 @@ double FloatForWriting(float f) {
 
 }  // namespace detail
 
-Value Parse(std::string_view text) {
-  CheckDepth(text);
-  try {
-    return Value::parse(text.begin(), text.end());
-  } catch (const nlohmann::json::exception& e) {
-    throw JsonError("", std::string("malformed JSON text: ") + e.what());
+std::optional<Value> TryParse(std::string_view text, std::size_t maxDepth, ParseFault& fault) {
+  // The library reads a NUL as the end of the input and would ignore what follows it.
+  if (auto nul = text.find('\0'); nul != std::string_view::npos) {
+    if (nul + 1 < text.size()) {
+      fault = {ParseFault::AfterNul, "a NUL byte at offset " + std::to_string(nul) + " has more text after it"};
+      return std::nullopt;
+    }
+    text.remove_suffix(1);
   }
+  Builder builder(maxDepth, fault);
+  if (!Value::sax_parse(text.begin(), text.end(), &builder)) return std::nullopt;
+  return builder.Take();
+}
+
+Value Parse(std::string_view text) {
+  ParseFault fault;
+  auto value = TryParse(text, kMaxDepth, fault);
+  if (!value) throw JsonError("", "malformed JSON text: " + fault.text);
+  return std::move(*value);
 }
 
 std::string Dump(const Value& value) {

@@ -128,8 +128,17 @@ Value ToJsonValue(const T& value);
 // the parsed value's copies and destruction recurse once per level.
 inline constexpr std::size_t kMaxDepth = 256;
 
-// Parses text into a value; malformed text, or nesting beyond kMaxDepth, throws JsonError.
+// Parses text into a value, in time linear in its length; malformed text, nesting beyond
+// kMaxDepth, or bytes after a NUL throw JsonError.
 Value Parse(std::string_view text);
+// Why TryParse refused a text.
+struct ParseFault {
+  enum Kind { Syntax, TooDeep, AfterNul } kind = Syntax;
+  std::string text;  // "nested deeper than 64 levels", "syntax error ...", ...
+};
+// The same with a depth bound of the caller's: nullopt for a text that Parse would refuse,
+// with the reason in fault.
+std::optional<Value> TryParse(std::string_view text, std::size_t maxDepth, ParseFault& fault);
 // Compact text of a value; invalid UTF-8 throws JsonError.
 std::string Dump(const Value& value);
 

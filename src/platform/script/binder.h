@@ -141,6 +141,9 @@ void* LivePtr(const Box& box);
 void PushBox(lua_State* L, Box&& box);
 
 DomainCore& CoreOf(lua_State* L);
+// Pushes a text that host code hands the script: refused (ScriptError "not enough memory")
+// when it is larger than what the memory cap leaves, as the script's own allocation would be.
+void PushText(lua_State* L, const char* data, std::size_t size);
 
 ClassInfo* ClassForSlot(lua_State* L, int slot, const std::type_info& type);
 ClassInfo* ClassForDynamicType(lua_State* L, const std::type_info& type);
@@ -375,7 +378,7 @@ struct Convert<T, std::enable_if_t<std::is_enum_v<T>>> {
 
 template <>
 struct Convert<std::string> {
-  static void Push(lua_State* L, const std::string& v) { lua_pushlstring(L, v.data(), v.size()); }
+  static void Push(lua_State* L, const std::string& v) { detail::PushText(L, v.data(), v.size()); }
   static std::string Get(lua_State* L, int idx) {
     if (lua_type(L, idx) != LUA_TSTRING) detail::ThrowArgument(L, idx, "string");
     size_t n = 0;
@@ -386,7 +389,7 @@ struct Convert<std::string> {
 
 template <>
 struct Convert<std::string_view> {
-  static void Push(lua_State* L, std::string_view v) { lua_pushlstring(L, v.data(), v.size()); }
+  static void Push(lua_State* L, std::string_view v) { detail::PushText(L, v.data(), v.size()); }
   // Valid while the argument is on the stack: for the duration of the bound call.
   static std::string_view Get(lua_State* L, int idx) {
     if (lua_type(L, idx) != LUA_TSTRING) detail::ThrowArgument(L, idx, "string");
@@ -412,7 +415,7 @@ struct Convert<const char*> {
 template <>
 struct Convert<std::vector<std::uint8_t>> {
   static void Push(lua_State* L, const std::vector<std::uint8_t>& v) {
-    lua_pushlstring(L, reinterpret_cast<const char*>(v.data()), v.size());
+    detail::PushText(L, reinterpret_cast<const char*>(v.data()), v.size());
   }
   static std::vector<std::uint8_t> Get(lua_State* L, int idx) {
     if (lua_type(L, idx) != LUA_TSTRING) detail::ThrowArgument(L, idx, "string of bytes");

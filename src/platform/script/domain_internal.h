@@ -52,9 +52,9 @@ int WatchState(lua_State* L);
 // Tells the watchdog of the domain once the state is set up.
 void StartWatching(const std::shared_ptr<DomainWatch>& watch);
 void DeadlinesChanged();
-// Replaces the string library's functions that can run long inside one call (pattern
-// matching, repetition) with ones that keep to the deadline and the memory cap.
-void BoundStringLibrary(lua_State* L);
+// Replaces the string library's repetition and pattern matching with versions that keep to
+// the memory cap and the deadline (run in a protected call).
+int BoundStringLibrary(lua_State* L);
 // Opens the libraries, installs the sandbox and the class model (run in a protected call).
 int SetupState(lua_State* L);
 ClassInfo* NewClassInfo(lua_State* L, int slot, const std::type_info* type);

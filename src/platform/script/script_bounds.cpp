@@ -1,6 +1,7 @@
 // The deadlines of script code and the watchdog that holds them where the interpreter's hook
 // cannot: a finaliser runs with hooks off, and host or library code runs inside one call.
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -30,14 +31,21 @@ std::int64_t ToNs(const std::optional<Clock::time_point>& t) {
 
 Clock::time_point FromNs(std::int64_t ns) { return Clock::time_point(std::chrono::nanoseconds(ns)); }
 
-std::mutex gStopMutex;
-std::function<void()> gHardStop;
+// Never freed: the watchdog may use it while the process is ending.
+struct StopHook {
+  std::mutex m;
+  std::function<void()> stop;
+};
+StopHook& TheStopHook() {
+  static StopHook* hook = new StopHook();
+  return *hook;
+}
 
 [[noreturn]] void HardStop() {
   std::function<void()> stop;
   {
-    std::lock_guard<std::mutex> lock(gStopMutex);
-    stop = gHardStop;
+    std::lock_guard<std::mutex> lock(TheStopHook().m);
+    stop = TheStopHook().stop;
   }
   if (stop) stop();
   std::fflush(nullptr);
@@ -85,6 +93,7 @@ class Watchdog {
       auto now = Clock::now();
       auto next = Clock::time_point::max();
       std::int64_t global = gDeadline.load();
+      if (global != kNoDeadline && now < FromNs(global)) next = FromNs(global);
       for (const auto& w : watches_) {
         std::int64_t d = std::min(global, w->own.load());
         if (d == kNoDeadline || now < FromNs(d)) {
@@ -95,7 +104,7 @@ class Watchdog {
         // Past the deadline: a call that stays running with no new entry into the script is
         // one the deadline could not stop.
         next = std::min(next, now + kPoll);
-        std::lock_guard<std::mutex> core(w->m);
+        std::lock_guard<std::mutex> guard(w->m);
         if (!w->core || w->core->depth.load() <= 0) {
           w->watching = false;
           continue;
@@ -104,9 +113,8 @@ class Watchdog {
         if (!w->watching || entries != w->seenEntries) {
           w->watching = true;
           w->seenEntries = entries;
-          w->stuckSince = std::max(now, FromNs(d));
-          // A call that was running when the deadline passed has been stuck since then.
-          if (now - FromNs(d) < kPoll * 2) w->stuckSince = FromNs(d);
+          // A call seen at the first look after the deadline has been running since then.
+          w->stuckSince = now - FromNs(d) < kPoll * 2 ? FromNs(d) : now;
         } else if (now - w->stuckSince >= kHardStopGrace) {
           HardStop();
         }
@@ -200,8 +208,8 @@ void SetScriptDeadline(std::optional<std::chrono::steady_clock::time_point> dead
 bool ScriptDeadlineReached() { return detail::gDeadlineReached.load(); }
 
 void SetScriptHardStop(std::function<void()> stop) {
-  std::lock_guard<std::mutex> lock(detail::gStopMutex);
-  detail::gHardStop = std::move(stop);
+  std::lock_guard<std::mutex> lock(detail::TheStopHook().m);
+  detail::TheStopHook().stop = std::move(stop);
 }
 
 void ScriptDomain::SetDeadline(std::optional<std::chrono::steady_clock::time_point> deadline) {
@@ -213,3 +221,18 @@ void ScriptDomain::SetDeadline(std::optional<std::chrono::steady_clock::time_poi
 bool ScriptDomain::DeadlineReached() const { return core_->watch->reached.load(); }
 
 }  // namespace platform::script
+
+namespace platform::script::detail {
+
+void PushText(lua_State* L, const char* data, std::size_t size) {
+  DomainCore& core = CoreOf(L);
+  // Only a result the script asked for: host code that feeds the script between calls is
+  // outside the cap, as the allocator has it.
+  if (core.hostCallDepth > 0) {
+    std::size_t left = core.memoryLimit - std::min(core.allocated, core.memoryLimit);
+    if (size > left) throw ScriptError("not enough memory");
+  }
+  lua_pushlstring(L, data, size);
+}
+
+}  // namespace platform::script::detail

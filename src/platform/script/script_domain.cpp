@@ -26,7 +26,7 @@ std::shared_ptr<ScriptDomain> ScriptDomain::Create() {
   lua_atpanic(core->L, detail::AtPanic);
   core->watch = std::make_shared<detail::DomainWatch>();
   core->watch->core = core;
-  for (lua_CFunction setup : {detail::WatchState, detail::SetupState}) {
+  for (lua_CFunction setup : {detail::WatchState, detail::SetupState, detail::BoundStringLibrary}) {
     lua_pushcfunction(core->L, setup);
     if (lua_pcall(core->L, 0, 0, 0) != LUA_OK) {
       std::string msg = detail::StringAt(core->L, -1);

@@ -1,5 +1,7 @@
 #include "platform/script/script_routine.h"
 
+#include <exception>
+
 #include "platform/script/binder.h"
 
 namespace platform::script {
@@ -7,6 +9,12 @@ namespace platform::script {
 namespace {
 
 using platform::engine::RoutineWait;
+
+// What a wait's function answered: nil (nothing yet) is not done.
+bool PredicateHolds(const ScriptFunction& fn) {
+  ScriptValue v = fn.Call<ScriptValue>();
+  return !v.IsNil() && v.AsBool();
+}
 
 // What the value at idx asks the routine to wait for.
 RoutineWait WaitFromValue(lua_State* L, int idx) {
@@ -24,9 +32,36 @@ RoutineWait WaitFromValue(lua_State* L, int idx) {
   }
   if (lua_type(L, idx) == LUA_TFUNCTION) {
     ScriptFunction fn(detail::MakeRef(L, idx), lua_topointer(L, idx));
-    return WaitUntil{[fn] { return fn.Call<ScriptValue>().AsBool(); }};
+    return WaitUntil{[fn] { return PredicateHolds(fn); }};
   }
   return NextFrame{};
+}
+
+// A predicate that raises ends its routine: the failure is kept and the wait reports done, so
+// that the routine's next step raises it once, where the engine ends the routine and logs it.
+// Left to the engine, the predicate would be run and its error logged at every frame.
+RoutineWait EndOnFailure(RoutineWait wait, const std::shared_ptr<std::exception_ptr>& failure) {
+  if (auto* until = std::get_if<platform::engine::WaitUntil>(&wait)) {
+    if (!until->condition) return wait;
+    until->condition = [condition = std::move(until->condition), failure] {
+      if (*failure) return true;
+      try {
+        return condition();
+      } catch (...) {
+        *failure = std::current_exception();
+        return true;
+      }
+    };
+  }
+  return wait;
+}
+
+// Throws the failure a predicate kept, once.
+void RaiseKeptFailure(std::exception_ptr& failure) {
+  if (!failure) return;
+  std::exception_ptr e = std::move(failure);
+  failure = nullptr;
+  std::rethrow_exception(e);
 }
 
 // Whether the thread at the top of L may be resumed by a routine: only a coroutine that has
@@ -56,6 +91,10 @@ class ScriptRoutine final : public platform::engine::RoutineBody {
 
   std::optional<RoutineWait> Resume() override {
     if (done_ || !co_) return std::nullopt;
+    if (*failure_) {
+      done_ = true;
+      RaiseKeptFailure(*failure_);
+    }
     DomainCore* core = co_.ref()->core();
     if (!core->Alive()) {  // the domain was released: the routine ends with it, quietly
       done_ = true;
@@ -87,7 +126,7 @@ class ScriptRoutine final : public platform::engine::RoutineBody {
     if (status == LUA_YIELD) {
       RoutineWait w = nres > 0 ? WaitFromValue(co, -1) : RoutineWait(platform::engine::NextFrame{});
       lua_pop(co, nres);
-      return w;
+      return EndOnFailure(std::move(w), failure_);
     }
     done_ = true;
     if (status == LUA_OK) {
@@ -113,6 +152,7 @@ class ScriptRoutine final : public platform::engine::RoutineBody {
  private:
   ScriptCoroutine co_;
   bool done_ = false;
+  std::shared_ptr<std::exception_ptr> failure_ = std::make_shared<std::exception_ptr>();
 };
 
 struct EnumeratorBase {
@@ -136,6 +176,11 @@ std::unique_ptr<platform::engine::RoutineBody> MakeScriptRoutine(const ScriptCor
 }
 
 std::optional<RoutineWait> ScriptEnumerator::Resume() {
+  if (*failure_) {
+    moveNext_.reset();  // ended: a later step goes no further
+    looked_ = true;
+    RaiseKeptFailure(*failure_);
+  }
   if (!looked_) {
     moveNext_ = instance_.FindMethod("MoveNext", 0);
     current_ = instance_.FindMethod("Current", 0);
@@ -149,7 +194,7 @@ std::optional<RoutineWait> ScriptEnumerator::Resume() {
   lua_State* L = core->L;
   detail::TopGuard guard(L);
   current.Push(L);
-  return WaitFromValue(L, -1);
+  return EndOnFailure(WaitFromValue(L, -1), failure_);
 }
 
 void BindRoutines(ScriptDomain& domain) {
@@ -161,7 +206,7 @@ void BindRoutines(ScriptDomain& domain) {
   domain.Class<WaitForEndOfFrame>("WaitForEndOfFrame").Constructor([] { return WaitForEndOfFrame{}; });
   domain.Class<WaitUntil>("WaitUntil").Constructor([](ScriptFunction fn) {
     if (!fn) throw NullReferenceError("WaitUntil needs a function");
-    return WaitUntil{[fn] { return fn.Call<ScriptValue>().AsBool(); }};
+    return WaitUntil{[fn] { return PredicateHolds(fn); }};
   });
   domain.Class<RoutineBody>("IEnumerator");
 }

@@ -6,8 +6,10 @@
 //   WaitForSecondsRealtime(s)       -> s seconds of real time
 //   WaitForEndOfFrame()             -> the end of this frame
 //   WaitUntil(fn) or a function     -> until fn() returns true (checked once per frame)
-// A script error inside the routine ends it with a ScriptError (the engine logs it).
+// A script error inside the routine, or in the function it waits on, ends it with a
+// ScriptError (the engine logs it).
 
+#include <exception>
 #include <memory>
 
 #include "platform/engine/routine.h"
@@ -32,6 +34,8 @@ class ScriptEnumerator : public platform::engine::RoutineBody, public CrossBindi
   std::optional<ScriptMethod> moveNext_;
   std::optional<ScriptMethod> current_;
   bool looked_ = false;
+  // The error of a WaitUntil predicate it yielded, raised at its next step.
+  std::shared_ptr<std::exception_ptr> failure_ = std::make_shared<std::exception_ptr>();
 };
 
 // Binds WaitForSeconds, WaitForSecondsRealtime, WaitForEndOfFrame, WaitUntil and the host

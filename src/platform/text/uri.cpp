@@ -320,14 +320,39 @@ bool NamesCredential(std::string_view escapedName) {
   return false;
 }
 
-// Appends the "&"-separated parameters of params with credential values masked.
-void AppendMaskedParams(std::string& out, std::string_view params) {
+bool IsSchemeChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+}
+
+// Characters that cannot stand unescaped in a URL end it inside a text; the apostrophe can
+// (RFC 3986 sub-delims), so it does not.
+constexpr std::string_view kUrlEnd = " \t\r\n\"<>";
+// URLs carried in parameter values are masked to this depth; deeper ones are hidden whole.
+constexpr int kMaxNestedUrls = 4;
+
+void AppendMaskedRun(std::string& out, std::string_view run, int depth);
+
+bool UnescapedUrlWithUser(std::string_view value) {
+  const std::string plain = UnescapeDataString(value);
+  return plain.find("//") != std::string::npos && plain.find('@') != std::string::npos;
+}
+
+// Appends the "&"-separated parameters of params with credential values masked, and the
+// URLs that other values carry masked in turn.
+void AppendMaskedParams(std::string& out, std::string_view params, int depth) {
   for (;;) {
     const std::size_t amp = params.find('&');
     const std::string_view param = params.substr(0, amp);
     const std::size_t eq = param.find('=');
+    const std::string_view value = eq == std::string_view::npos ? std::string_view() : param.substr(eq + 1);
     if (eq != std::string_view::npos && NamesCredential(param.substr(0, eq))) {
       out.append(param.substr(0, eq + 1)).append("***");
+    } else if (value.find("//") != std::string_view::npos) {
+      out.append(param.substr(0, eq + 1));
+      if (depth < kMaxNestedUrls) AppendMaskedRun(out, value, depth + 1);
+      else out.append("***");
+    } else if (value.find('%') != std::string_view::npos && UnescapedUrlWithUser(value)) {
+      out.append(param.substr(0, eq + 1)).append("***");  // an escaped URL with user information
     } else {
       out.append(param);
     }
@@ -337,11 +362,21 @@ void AppendMaskedParams(std::string& out, std::string_view params) {
   }
 }
 
-// One URL: user-info and credential values masked.
-void AppendMaskedUrl(std::string& out, std::string_view url) {
+// The end of the scheme of an absolute URL at the start of url ("https" of "https://h"), or 0.
+std::size_t SchemeLength(std::string_view url) {
+  std::size_t i = 0;
+  while (i < url.size() && IsSchemeChar(url[i])) ++i;
+  return i > 0 && url.substr(i, 3) == "://" ? i : 0;
+}
+
+// One URL reference: user information and credential values masked. The authority follows
+// the scheme's "://", or the "//" of a network-path reference; a relative reference has none.
+void AppendMaskedUrl(std::string& out, std::string_view url, int depth) {
   std::size_t at = 0;
-  if (const std::size_t scheme = url.find("://"); scheme != std::string_view::npos) {
-    const std::size_t authority = scheme + 3;
+  std::size_t authority = std::string_view::npos;
+  if (const std::size_t scheme = SchemeLength(url)) authority = scheme + 3;
+  else if (url.substr(0, 2) == "//") authority = 2;
+  if (authority != std::string_view::npos) {
     const std::size_t authorityEnd = std::min(url.find_first_of("/?#", authority), url.size());
     const std::size_t userEnd = url.substr(0, authorityEnd).rfind('@');
     if (userEnd != std::string_view::npos && userEnd >= authority) {
@@ -356,16 +391,41 @@ void AppendMaskedUrl(std::string& out, std::string_view url) {
   if (url[query] == '?') {
     out.push_back('?');
     AppendMaskedParams(out, url.substr(query + 1, fragment == std::string_view::npos ? std::string_view::npos
-                                                                                      : fragment - query - 1));
+                                                                                      : fragment - query - 1),
+                       depth);
   }
   if (fragment != std::string_view::npos) {
     out.push_back('#');
-    AppendMaskedParams(out, url.substr(fragment + 1));
+    AppendMaskedParams(out, url.substr(fragment + 1), depth);
   }
 }
 
-bool IsSchemeChar(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+// Where the first URL with an authority begins in run: a scheme before "://", or a "//" that
+// does not continue a word or a path; npos when there is none.
+std::size_t AuthorityUrlStart(std::string_view run) {
+  for (std::size_t i = run.find("//"); i != std::string_view::npos; i = run.find("//", i + 1)) {
+    if (i > 0 && run[i - 1] == ':') {
+      std::size_t start = i - 1;
+      while (start > 0 && IsSchemeChar(run[start - 1])) --start;
+      if (start < i - 1) return start;
+      return i;
+    }
+    if (i == 0 || (!IsSchemeChar(run[i - 1]) && run[i - 1] != '/')) return i;
+  }
+  return std::string_view::npos;
+}
+
+// A run of text that holds at most one URL reference, possibly after a word ("url=https://...").
+// A run whose URL follows a "?" or "#" is one relative reference that carries the URL in a
+// parameter.
+void AppendMaskedRun(std::string& out, std::string_view run, int depth) {
+  const std::size_t start = AuthorityUrlStart(run);
+  if (start == std::string_view::npos || run.substr(0, start).find_first_of("?#") != std::string_view::npos) {
+    AppendMaskedUrl(out, run, depth);
+    return;
+  }
+  out.append(run.substr(0, start));
+  AppendMaskedUrl(out, run.substr(start), depth);
 }
 
 }  // namespace
@@ -373,25 +433,21 @@ bool IsSchemeChar(char c) {
 std::string MaskUrl(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  std::size_t mark = text.find("://");
-  if (mark == std::string_view::npos) {
-    AppendMaskedUrl(out, text);  // a relative reference or a bare query
+  if (text.find("://") == std::string_view::npos) {
+    AppendMaskedRun(out, text, 0);  // one reference: a relative one, a network path or a bare query
     return out;
   }
-  // Every absolute URL in the text: from its scheme to the first space, quote or angle
-  // bracket, so that URLs inside a JSON or HTML text are found too.
+  // A text that holds URLs (an answer, a message): each run between the characters that end
+  // a URL is masked as one, so that URLs inside a JSON or HTML text are found too.
   std::size_t done = 0;
-  while (mark != std::string_view::npos) {
-    std::size_t start = mark;
-    while (start > done && IsSchemeChar(text[start - 1])) --start;
-    std::size_t end = text.find_first_of(" \t\r\n\"'<>", mark);
+  while (done < text.size()) {
+    std::size_t end = text.find_first_of(kUrlEnd, done);
     if (end == std::string_view::npos) end = text.size();
-    out.append(text.substr(done, start - done));
-    AppendMaskedUrl(out, text.substr(start, end - start));
-    done = end;
-    mark = text.find("://", done);
+    AppendMaskedRun(out, text.substr(done, end - done), 0);
+    if (end == text.size()) break;
+    out.push_back(text[end]);
+    done = end + 1;
   }
-  out.append(text.substr(done));
   return out;
 }
 

@@ -47,8 +47,10 @@ std::string EscapePathSegments(std::string_view path);
 // log line or the terminal: in every URL the user information reads "***", and so does the
 // value of every query or fragment parameter whose name (unescaped, any letter case) names a
 // credential: it contains "token", "key", "secret", "pass", "pwd", "sign", "auth" or
-// "credential", or is "ak", "sk" or "sig". A text without "://" is taken as one relative
-// URL. Everything else stays as it was.
+// "credential", or is "ak", "sk" or "sig". A URL carried in another parameter's value is
+// masked the same way. A text without "://" is taken as one reference (relative, or a
+// network path "//host/..."); in any other text a URL runs up to a space, a double quote or
+// an angle bracket (an apostrophe may stand in a URL). Everything else stays as it was.
 std::string MaskUrl(std::string_view text);
 
 }  // namespace platform::text

@@ -38,12 +38,16 @@ void TopStrip(const Handle<GameObject>& go, float top, float height) {
 }  // namespace
 
 void Dropdown::SetOptions(std::vector<OptionData> options) {
+  if (options.size() > static_cast<size_t>(kMaxOptions)) options.resize(static_cast<size_t>(kMaxOptions));
   options_ = std::move(options);
   RefreshShownValue();
 }
 
 void Dropdown::AddOptions(const std::vector<std::string>& texts) {
-  for (const auto& t : texts) options_.push_back({t});
+  for (const auto& t : texts) {
+    if (options_.size() >= static_cast<size_t>(kMaxOptions)) break;
+    options_.push_back({t});
+  }
   RefreshShownValue();
 }
 

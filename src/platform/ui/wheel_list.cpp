@@ -9,7 +9,7 @@ namespace platform::ui {
 int WheelList::Clamp(int index) const { return std::clamp(index, 0, std::max(itemCount_ - 1, 0)); }
 
 void WheelList::SetItemCount(int count) {
-  itemCount_ = std::max(count, 0);
+  itemCount_ = std::clamp(count, 0, kMaxItemCount);
   selectedItem_ = Clamp(selectedItem_);
   RefreshAllItems();
 }

@@ -30,8 +30,12 @@ class WheelList : public UIBehaviour {
  public:
   class ItemSelectedEvent : public UIEvent<int> {};
 
+  // No wheel is flicked through more items; the bound keeps item arithmetic within int.
+  static constexpr int kMaxItemCount = 100000;
+
   int itemCount() const { return itemCount_; }
-  // Negative counts are 0; the selection stays within the items.
+  // Negative counts are 0, counts above kMaxItemCount are that; the selection stays within
+  // the items.
   void SetItemCount(int count);
   int initialItem() const { return initialItem_; }
   // The item the wheel starts on; it becomes the selected item without an event.

@@ -237,6 +237,17 @@ TEST_F(SceneContentTest, AMalformedFileLoadsNothing) {
   }
 }
 
+// 1.5 MB of empty objects in one list: the parse is linear in the file (bench/scene_bench
+// measures it); a depth guard that rescanned the parent list at each close took minutes.
+TEST_F(SceneContentTest, ALongListOfEmptyObjectsLoads) {
+  std::string padding;
+  for (int i = 0; i < 500000; ++i) padding += i ? ",{}" : "{}";
+  auto result = Load(R"({"sceneContent": 1, "objects": [{"name": "Root"}], "padding": [)" + padding + "]}");
+  ASSERT_TRUE(result.loaded);
+  ASSERT_EQ(result.roots.size(), 1u);
+  EXPECT_EQ(Errors(), std::vector<std::string>{"Scene content bundle_a: padding: scene content has no entry padding"});
+}
+
 TEST_F(SceneContentTest, ComponentsByTypeNameFindDerivedTypesAndRefuseUnknownNames) {
   auto go = GameObject::Create("A");
   auto added = types.AddComponent(*go.Lock(), "Probe");

@@ -255,3 +255,54 @@ TEST(JsonDepth, NestingBeyondTheBoundIsRefusedAndStringsDoNotCount) {
 }
 
 }  // namespace
+
+namespace {
+
+// The library stops at a NUL and would hand back what came before it.
+TEST(JsonText, BytesAfterANulAreRefused) {
+  using namespace std::string_literals;
+  for (const std::string& text : {"{}\0{\"x\":1}"s, "{\"a\":1}\0\0"s, "[1,\0 2]"s, "\0{}"s}) {
+    try {
+      Parse(text);
+      ADD_FAILURE() << "accepted a text with a NUL at " << text.find('\0');
+    } catch (const JsonError& e) {
+      EXPECT_NE(std::string(e.what()).find("NUL byte at offset " + std::to_string(text.find('\0'))), std::string::npos)
+          << e.what();
+    }
+  }
+  // A lone terminating NUL, as a C string leaves it, is no part of the text.
+  EXPECT_EQ(Parse("{\"a\":1}\0"s)["a"], 1);
+  EXPECT_THROW(Parse("\0"s), JsonError);
+}
+
+// Repeated keys keep their first place and take the later value, in small objects and in
+// objects wide enough to be read through a key index.
+TEST(JsonText, RepeatedKeysKeepTheirPlaceAndTakeTheLaterValue) {
+  for (int width : {3, 40}) {
+    std::string text = "{";
+    for (int i = 0; i < width; ++i) text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    text += "\"k1\":{\"deep\":[1]},\"k0\":\"last\"}";
+    Value v = Parse(text);
+    SCOPED_TRACE(width);
+    ASSERT_EQ(v.size(), static_cast<std::size_t>(width));
+    EXPECT_EQ(Node(&v).KeyAt(0), "k0");
+    EXPECT_EQ(v["k0"], "last");
+    EXPECT_EQ(v["k1"]["deep"][0], 1);
+    EXPECT_EQ(Node(&v).KeyAt(1), "k1");
+  }
+}
+
+// An object of 300,000 members: the library's own builder for ordered_json scans the members
+// read so far at each key. bench/scene_bench measures the parse.
+TEST(JsonText, AWideObjectParsesWhole) {
+  constexpr int kMembers = 300000;
+  std::string text = "{";
+  for (int i = 0; i < kMembers; ++i) text += (i ? ",\"m" : "\"m") + std::to_string(i) + "\":" + std::to_string(i);
+  text += "}";
+  Value v = Parse(text);
+  ASSERT_EQ(v.size(), static_cast<std::size_t>(kMembers));
+  EXPECT_EQ(v["m299999"], 299999);
+  EXPECT_EQ(Node(&v).KeyAt(123456), "m123456");
+}
+
+}  // namespace

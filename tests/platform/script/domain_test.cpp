@@ -303,7 +303,36 @@ TEST_F(DomainTest, ScriptCoroutinesRunAsEngineRoutines) {
   domain->Execute("ready = true");
   Frames(1);
   EXPECT_EQ(steps(), "abcd");
+  EXPECT_EQ(log->Containing("").size(), 1u) << "a predicate that answers nil is not done yet, and no error";
   EXPECT_EQ(log->Containing("late failure").size(), 1u);
+}
+
+TEST_F(DomainTest, APredicateThatRaisesEndsItsRoutineWithOneErrorLine) {
+  BindRoutines(*domain);
+  struct Runner : platform::engine::Component {};
+  auto go = platform::engine::GameObject::Create("R");
+  auto runner = go->AddComponent<Runner>();
+  struct Starter {};
+  domain->Class<Starter>("Test.Starter").StaticFunction("Start", [runner](ScriptCoroutine co) {
+    runner->StartCoroutine(MakeScriptRoutine(co));
+  });
+  // Both forms of the wait: a WaitUntil and a bare function.
+  for (const char* wait : {"WaitUntil(predicate)", "predicate"}) {
+    domain->Execute(std::string(R"(
+      checks, after = 0, false
+      local function predicate() checks = checks + 1 error("the predicate fails") end
+      Test.Starter.Start(coroutine.create(function()
+        coroutine.yield()
+        coroutine.yield()" + std::string(wait) + R"()
+        after = true
+      end))
+    )"));
+    Frames(6);
+    EXPECT_EQ(log->Containing("the predicate fails").size(), 1u) << wait;
+    EXPECT_EQ(domain->Execute("return checks").AsInteger(), 1) << wait;
+    EXPECT_FALSE(domain->Execute("return after").AsBool()) << wait;
+    log->Clear();
+  }
 }
 
 TEST_F(DomainTest, ScriptEnumeratorsRunThroughTheirAdaptor) {
@@ -417,6 +446,148 @@ TEST(MemoryLimitTest, ARunawayScriptGetsNotEnoughMemoryAndTheDomainGoesOn) {
     EXPECT_LT(domain->MemoryInUse(), 4u << 20) << code;
   }
   EXPECT_EQ(domain->Execute("return #string.rep('y', 1000)").AsInteger(), 1000);
+}
+
+TEST(MemoryLimitTest, HostResultsAndRepetitionPastWhatTheCapLeavesAreRefused) {
+  auto domain = ScriptDomain::Create();
+  domain->SetMemoryLimit(32u << 20);
+  struct Big {};
+  domain->Class<Big>("Test.Big")
+      .StaticFunction("Text", [](int mib) { return std::string(static_cast<std::size_t>(mib) << 20, 'x'); })
+      .StaticFunction("Bytes", [](int mib) { return std::vector<std::uint8_t>(static_cast<std::size_t>(mib) << 20, 7); });
+  struct Case {
+    const char* code;
+    const char* error;  // nullptr: it runs
+  };
+  const Case cases[] = {
+      {"return #Test.Big.Text(1)", nullptr},
+      {"return Test.Big.Text(40)", "not enough memory"},
+      {"return Test.Big.Bytes(40)", "not enough memory"},
+      // What the script already holds counts.
+      {"held = string.rep('h', 20 << 20) return Test.Big.Text(16)", "not enough memory"},
+      {"held = nil collectgarbage() return #Test.Big.Text(16)", nullptr},
+      {"return string.rep('x', 40 << 20)", "not enough memory"},
+      {"return string.rep('ab', 1 << 62, ',')", "not enough memory"},
+      {"return ('x'):rep(1 << 20) == string.rep('x', 1 << 20)", nullptr},
+  };
+  for (const auto& c : cases) {
+    std::string why = ErrorOf([&] { domain->Execute(c.code); });
+    if (c.error) EXPECT_NE(why.find(c.error), std::string::npos) << c.code << ": " << why;
+    else EXPECT_EQ(why, "(no error)") << c.code;
+  }
+}
+
+TEST(BoundedRepTest, RepeatsAsTheLibraryDoes) {
+  auto domain = ScriptDomain::Create();
+  const std::pair<const char*, std::string> cases[] = {
+      {"string.rep('ab', 3)", "ababab"},   {"string.rep('ab', 3, ',')", "ab,ab,ab"},
+      {"string.rep('ab', 1, ',')", "ab"},  {"string.rep('x', 0)", ""},
+      {"string.rep('x', -5, ',')", ""},    {"string.rep('', 3, '-')", "--"},
+      {"string.rep('', 4)", ""},           {"string.rep(12, 2)", "1212"},
+      {"('z'):rep(2.0)", "zz"},            {"string.rep('a\\0b', 2)", std::string("a\0ba\0b", 6)},
+  };
+  for (const auto& [code, want] : cases)
+    EXPECT_EQ(domain->Execute(std::string("return ") + code).AsString(), want) << code;
+  for (const char* bad : {"string.rep()", "string.rep('x')", "string.rep('x', 1.5)", "string.rep({}, 2)"})
+    EXPECT_NE(ErrorOf([&] { domain->Execute(std::string("return ") + bad); }).find("bad argument"), std::string::npos)
+        << bad;
+}
+
+TEST(HardStopTest, ScriptCodeStuckPastADomainsDeadlineEndsTheProcessWithTheBoundsStatus) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // A finaliser runs with the interpreter's hooks off: nothing but the last resort stops it.
+  EXPECT_EXIT(
+      {
+        auto domain = ScriptDomain::Create();
+        domain->SetDeadline(std::chrono::steady_clock::now() + std::chrono::milliseconds(200));
+        domain->Execute("setmetatable({}, {__gc = function() while true do end end}) collectgarbage()");
+      },
+      ::testing::ExitedWithCode(kHardStopExitStatus), "");
+  EXPECT_EXIT(
+      {
+        SetScriptHardStop([] { std::fputs("stopped by the hard stop\n", stderr); });
+        SetScriptDeadline(std::chrono::steady_clock::now() + std::chrono::milliseconds(200));
+        auto domain = ScriptDomain::Create();
+        domain->Execute("setmetatable({}, {__gc = function() while true do end end})");
+        domain.reset();  // the finaliser runs as the state closes
+      },
+      ::testing::ExitedWithCode(kHardStopExitStatus), "stopped by the hard stop");
+}
+
+// The bounded pattern functions against the library's own, in a bare interpreter.
+TEST(BoundedPatternTest, MatchesAsTheLibraryDoesResultsAndMessages) {
+  const char* prelude = R"(
+    local function ser(...)
+      local t = {}
+      for i = 1, select('#', ...) do local v = select(i, ...) t[#t + 1] = type(v) .. ':' .. tostring(v) end
+      return table.concat(t, '|')
+    end
+    local function all(it, ...) local t = {} for a, b in it(...) do t[#t + 1] = ser(a, b) end return table.concat(t, ';') end
+    return ser(pcall(function() return )";
+  const char* cases[] = {
+      "string.find('hello world', 'o w')", "string.find('a.b', '.', 1, true)", "string.find('a+b', '+', 1, true)",
+      "string.find('abc', 'b', -1)", "string.find('abc', 'b', -10)", "string.find('abc', '', 10)",
+      "string.find('abc', '', 4)", "string.find('aaab', 'a-b')", "string.find('aaab', '^a*b')",
+      "string.find('xaab', '^a*b')", "string.find('key = value', '(%w+)%s*=%s*(%w+)')",
+      "string.match('  trim  ', '^%s*(.-)%s*$')", "string.match('2027-01-03', '(%d+)-(%d+)-(%d+)')",
+      "string.match('hello', '()ll()')", "string.match('f(a(b)c)d', '%b()')", "string.match('THE (quick) fox', '%f[%a]%a+')",
+      "string.match('abcabc', '(abc)%1')", "string.match('[x]', '[%]x[]+')", "string.match('a-z', '[a%-z]+')",
+      "string.match('hello', '[^aeiou]+')", "string.match('Ab9_', '[%u%d_]+')", "string.match('abc', 'b?c')",
+      "string.match('ac', 'ab?c')", "string.match('a$b', 'a$b')", "string.match('ab', 'b$')",
+      "string.match('x\\0y', '%z')", "string.match('x\\0y', 'x%zy')", "string.match('a\\0b', '[\\0]')",
+      "string.match('12ab', '%x+')", "string.match('...', '%p+')", "string.match('a\tb', '%c')",
+      "string.match('hello', '.-(l+)(.*)')", "string.match('hello', '(h)(e)(l)(l)(o)')", "string.match('abc', '((a)(b))')",
+      "string.match(123, '%d')", "string.match('abc', 'b', 3)",
+      "all(string.gmatch, 'one two  three', '%a+')", "all(string.gmatch, 'k=v, a=b', '(%w+)=(%w+)')",
+      "all(string.gmatch, 'abc', '')", "all(string.gmatch, 'hello', 'l*')", "all(string.gmatch, 'abcabc', 'b', 3)",
+      "all(string.gmatch, 'abc', 'x*', 10)", "all(string.gmatch, '^a^a', '^a')",
+      "string.gsub('hello world', 'o', '0')", "string.gsub('hello world', '(%w+)', '<%1>')",
+      "string.gsub('hello', '', '-')", "string.gsub('hello world', 'o*', 'x')", "string.gsub('abc', '%w', '%0%0')",
+      "string.gsub('abc', '%w', '%%')", "string.gsub('abc', '()', '%1')", "string.gsub('hello', 'l', 'L', 1)",
+      "string.gsub('hello', 'l', 'L', 0)", "string.gsub('hello', '^h', 'H')", "string.gsub('hello', '^l', 'L')",
+      "string.gsub('a b c', '%a', {a = 'A', b = false})", "string.gsub('a b c', '%a', function(x) if x ~= 'b' then return x:upper() end end)",
+      "string.gsub('abc', '(a)(b)', function(a, b) return b .. a end)", "string.gsub('abc', 'b', 5)",
+      "string.gsub('x', 'x', {x = 1.5})",
+      // Errors, as the library words them.
+      "string.find('a', '%')", "string.find('a', '[a')", "string.find('a', '(a')", "string.find('a', 'a)')",
+      "string.find('a', '%1')", "string.match('a', '%ba')", "string.match('a', '%fa')",
+      "string.gsub('a', 'a', '%2')", "string.gsub('a', 'a', '%x')", "string.gsub('a', 'a', {a = {}})",
+      "string.gsub('a', 'a')", "string.find()", "string.match('a')", "string.gmatch(nil, 'a')",
+      "string.find('a', string.rep('(', 40) .. 'a' .. string.rep(')', 40))",
+      "string.match(string.rep('a', 300), string.rep('a?', 300))",
+      "string.find('x', string.rep('()', 33))", "string.match('(', '%b(')", "string.find('abc', '[a-')",
+      "string.find('hello', '(l)(l)')", "string.match('-', '[%-]')", "string.match('a]', '[]]')",
+      "string.match('a', '[%')", "string.gsub('hello', 'l', 'L', -1)", "string.find('abc', 'b', 2.0)",
+      "string.find('abc', 'b', 1.5)", "all(string.gmatch, 'a1b2', '()(%d)')", "string.gsub('abc', '^(a)', function(x) return nil end)",
+      "string.match('aaa', 'a-$')", "string.match('aaa', '^(a-)a$')", "string.rep('ab', 3, ', ')",
+  };
+  lua_State* bare = luaL_newstate();
+  luaL_openlibs(bare);
+  auto domain = ScriptDomain::Create();
+  for (const char* c : cases) {
+    std::string code = std::string(prelude) + c + " end))";
+    ASSERT_EQ(luaL_loadbufferx(bare, code.data(), code.size(), "=chunk", "t"), LUA_OK) << c;
+    ASSERT_EQ(lua_pcall(bare, 0, 1, 0), LUA_OK) << c;
+    size_t n = 0;
+    const char* text = lua_tolstring(bare, -1, &n);
+    std::string want(text, n);
+    lua_pop(bare, 1);
+    EXPECT_EQ(domain->Execute(code).AsString(), want) << c;
+  }
+  lua_close(bare);
+}
+
+TEST_F(DeadlineTest, OneBacktrackingMatchIsStoppedAtTheDeadline) {
+  auto domain = ScriptDomain::Create();
+  domain->Execute("subject = string.rep('a', 100000)");
+  for (const char* code : {"return subject:find('.-.-.-.-b')", "return subject:match('(.-)*(.-)b')",
+                           "return subject:gsub('a.-.-.-b', '')", "for x in subject:gmatch('a.-.-.-b') do end"}) {
+    domain->SetDeadline(std::chrono::steady_clock::now() + std::chrono::milliseconds(100));
+    auto started = std::chrono::steady_clock::now();
+    std::string why = ErrorOf([&] { domain->Execute(code); });
+    EXPECT_NE(why.find("did not return before the run's deadline"), std::string::npos) << code << ": " << why;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << code;
+  }
 }
 
 }  // namespace

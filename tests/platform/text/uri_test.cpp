@@ -132,6 +132,22 @@ TEST(Uri, MaskUrlHidesUserInfoAndCredentialValues) {
        R"({"resourceUrl":"http://***@h/res/v.json","setupUrl":"https://h/s.apk?token=***"})"},
       {"failed: https://u:S3cr@a/x and ftp://S3cr@b/y?key=S3cr done",
        "failed: https://***@a/x and ftp://***@b/y?key=*** done"},
+      // A network-path reference has an authority too.
+      {"//user:S3cr@host/p", "//***@host/p"},
+      {"GET //user:S3cr@host/p?token=S3cr", "GET //***@host/p?token=***"},
+      {"see //u:S3cr@a/x and https://b/", "see //***@a/x and https://b/"},
+      {"/a//b@c/d", "/a//b@c/d"},  // a "//" inside a path starts no authority
+      // An apostrophe may stand in user information and values.
+      {"https://user:pa'S3cr@host/p", "https://***@host/p"},
+      {"https://h/p?token=ab'S3cr&x=1", "https://h/p?token=***&x=1"},
+      {"'https://h/?sig=a'S3cr' next", "'https://h/?sig=*** next"},
+      // A URL carried in a parameter of a relative or absolute URL.
+      {"/login?password=S3cr&next=https://h/", "/login?password=***&next=https://h/"},
+      {"/login?password=S3cr&next=https://u:S3cr@h/?token=S3cr", "/login?password=***&next=https://***@h/?token=***"},
+      {"https://a/cb?next=//u:S3cr@b/&x=1", "https://a/cb?next=//***@b/&x=1"},
+      {"/cb?next=https%3A%2F%2Fu%3AS3cr%40h%2F", "/cb?next=***"},
+      {"url=https://u:S3cr@h/ done", "url=https://***@h/ done"},
+      {"/a?n=x://x?n=x://x?n=x://x?n=x://x?n=x://x?n=x://u:S3cr@h/", "/a?n=x://x?n=x://x?n=x://x?n=x://x?n=***"},
       {"", ""},
   };
   for (const auto& [url, shown] : cases) EXPECT_EQ(text::MaskUrl(url), shown) << url;
