@@ -31,7 +31,7 @@ using platform::script::ScriptDomain;
 
 // A transform lives and dies with its scene object.
 void Destroy(Handle<Object> object) {
-  if (object.As<Transform>()) throw std::invalid_argument("a transform is destroyed with its scene object: destroy that");
+  if (object.As<Transform>()) throw platform::script::ArgumentError("a transform is destroyed with its scene object: destroy that");
   Object::Destroy(object);
 }
 

@@ -36,8 +36,9 @@ void BaseBehaviour::ShutDownScript(bool forwardDestroy) {
 
 void BaseBehaviour::Awake() { Init(); }
 
-// The engine keeps this component alive for the whole callback, and with it the hosted object:
-// the frame callbacks reach it without taking a reference of their own.
+// The engine keeps this component alive for the whole callback, and with it the hosted object
+// (one let go from inside its own call stays until that call returns): the frame callbacks
+// reach it without taking a reference of their own.
 void BaseBehaviour::Start() {
   if (auto* c = hotFixClass.get()) c->Start();
 }

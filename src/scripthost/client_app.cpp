@@ -43,8 +43,9 @@ void ClientApp::Awake() {
   }
 }
 
-// The engine keeps this component alive for the whole callback, and with it the hosted object:
-// the frame callbacks reach it without taking a reference of their own.
+// The engine keeps this component alive for the whole callback, and with it the hosted object
+// (one let go from inside its own call stays until that call returns): the frame callbacks
+// reach it without taking a reference of their own.
 void ClientApp::Start() {
   // A host made before the report was armed (by the script's own top-level code) tells it.
   if (!launchReport_) launchReport_ = std::exchange(pendingReport_, {});
@@ -129,14 +130,7 @@ ScriptValue ClientApp::ExecuteHotFixFunction(std::string_view namespaceAndClass,
   auto method = _type->FindMethod(functionName, count);
   if (!method) return {};
   if (!objList) return method->InvokeWithResult(_hotFixObj);
-  switch (count) {
-    case 0: return method->InvokeWithResult(_hotFixObj);
-    case 1: return method->InvokeWithResult(_hotFixObj, (*objList)[0]);
-    case 2: return method->InvokeWithResult(_hotFixObj, (*objList)[0], (*objList)[1]);
-    case 3: return method->InvokeWithResult(_hotFixObj, (*objList)[0], (*objList)[1], (*objList)[2]);
-    case 4: return method->InvokeWithResult(_hotFixObj, (*objList)[0], (*objList)[1], (*objList)[2], (*objList)[3]);
-    default: throw platform::script::NotSupportedError("ExecuteHotFixFunction takes at most 4 arguments");
-  }
+  return method->InvokeWithList(_hotFixObj, *objList);
 }
 
 }  // namespace orlimet

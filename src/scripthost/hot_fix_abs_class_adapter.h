@@ -34,9 +34,17 @@ class HotFixAbsClassAdapter {
     platform::script::ScriptObject instance;
 
    private:
+    friend class HotFixAbsClassAdapter;
     // A class may gain a contract operation later: a missing one is looked up on every call.
     using Method = CachedScriptMethod<MissingMethod::LookAgain>;
     void Forward(Method& method, bool& invoking, const char* name);
+    class Running;
+
+    // Script calls running on this object. The script may let its last owner go from inside
+    // one (clearing the domain from its Update or OnDestory): the object then outlives that
+    // owner until the outermost call has returned, so that nothing is freed under a call.
+    int running_ = 0;
+    bool released_ = false;
 
     // The per-frame ones first: they share cache lines with the instance.
     bool isUpdateVirtualInvoking = false;
@@ -59,6 +67,10 @@ class HotFixAbsClassAdapter {
 
   // Registers the adaptor with the domain (HotFixAbsClass must be bound).
   static bool Register(platform::script::ScriptDomain& domain);
+  // A new adaptor of instance, owned so that it is freed only once no call of the script on it
+  // runs.
+  static std::shared_ptr<Adaptor> Make(const std::shared_ptr<platform::script::ScriptDomain>& appdomain,
+                                       platform::script::ScriptObject instance);
 };
 
 }  // namespace orlimet

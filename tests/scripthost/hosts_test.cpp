@@ -110,6 +110,22 @@ TEST_F(HostTest, ExecuteHotFixFunctionKeepsItsFirstObject) {
   EXPECT_TRUE(host->ExecuteHotFixFunction("T.Calc", "Missing", std::nullopt).IsNil());
 }
 
+TEST_F(HostTest, ExecuteHotFixFunctionPassesAnyArgumentList) {
+  InitScript(std::string(kScript) + R"(
+    local Many = class("T.Many")
+    function Many:Seven(a, b, c, d, e, f, g) return table.concat({a, b, c, d, e, f, g}, ",") end
+    function Many:Count(...) return select("#", ...) .. ":" .. tostring((select(select("#", ...), ...))) end
+  )");
+  auto host = SingletonTessel<ClientApp>::Singleton();
+  using platform::script::ScriptValue;
+  std::vector<ScriptValue> seven;
+  for (int i = 1; i <= 7; ++i) seven.push_back(ScriptValue::FromInteger(i));
+  EXPECT_EQ(host->ExecuteHotFixFunction("T.Many", "Seven", seven).AsString(), "1,2,3,4,5,6,7");
+  std::vector<ScriptValue> many(300, ScriptValue::FromString("x"));
+  many.back() = ScriptValue::FromString("last");
+  EXPECT_EQ(host->ExecuteHotFixFunction("T.Many", "Count", many).AsString(), "300:last");
+}
+
 TEST_F(HostTest, ComponentHostPutsItsOwnEntryFirst) {
   InitScript(kScript);
   auto go = GameObject::Create("Panel");

@@ -140,9 +140,8 @@ class ConversionTest : public MethodAdapterHostTest {
       local Item = class("T.Item", HotFixAbsClass)
       function Item:ctor() self.flag = true end
     )")->AppDomain();
-    // The value types the cases read and write, bound for this test.
-    d->Class<Vector2>("Vector2").Field("x", &Vector2::x).Field("y", &Vector2::y);
-    d->Class<Vector3>("Vector3").Field("x", &Vector3::x).Field("y", &Vector3::y).Field("z", &Vector3::z);
+    // The value types the cases read and write that the shell does not bind (Vector2 and
+    // Vector3 it does), bound for this test.
     d->Class<RaycastResult>("RaycastResult").Field("distance", &RaycastResult::distance);
     d->Class<BaseEventData>("BaseEventData").Method("Use", &BaseEventData::Use);
     d->Class<platform::json::Value>("JsonValue").StaticFunction("Parse", [](const std::string& text) {

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "foundation/manager_center.h"
 #include "foundation/timer_manager.h"
 #include "platform/engine/log.h"
 #include "platform/script/binder.h"
@@ -149,6 +150,63 @@ TEST_P(HostShutDownTest, TheHostsGetTheirOnDestoryBeforeTheDomainGoesThenNothing
 
 INSTANTIATE_TEST_SUITE_P(ClearAndExit, HostShutDownTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "OnExitMethod" : "Clear"; });
+
+// The script clears its own domain from inside a call the host forwards to it: that call
+// finishes (the script goes on after the clear), and the host and the domain are let go
+// afterwards, with nothing freed under the call (the asan run shows a write after free).
+TEST_F(LifetimeTest, ADomainClearedFromInsideAForwardedCallIsReleasedAfterIt) {
+  struct Case {
+    const char* name;
+    const char* cls;  // the class whose method clears
+    const char* method;
+    const char* clear;
+  } cases[] = {
+      {"component Update, Clear", "T.Comp", "Update", "Clear"},
+      {"component Update, OnExitMethod", "T.Comp", "Update", "OnExitMethod"},
+      {"component FixedUpdate", "T.Comp", "FixedUpdate", "Clear"},
+      {"component OnDestory", "T.Comp", "OnDestory", "Clear"},
+      {"entry Update", "SharedLibary.ClientApp", "Update", "OnExitMethod"},
+      {"entry LateUpdate", "SharedLibary.ClientApp", "LateUpdate", "Clear"},
+      {"entry OnDestory", "SharedLibary.ClientApp", "OnDestory", "Clear"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string script = R"(
+      local App = class("SharedLibary.ClientApp", HotFixAbsClass)
+      local Comp = class("T.Comp", HotFixAbsClass)
+      local cls = ({["T.Comp"] = Comp, ["SharedLibary.ClientApp"] = App})[")" +
+                         std::string(c.cls) + R"("]
+      cls[")" + c.method + R"("] = function(self)
+        if cleared then return end
+        cleared = true
+        MethodManager.Singleton:)" + c.clear + R"(()
+        LogUtils.LogError("the call goes on after the clear")
+        self.after = {}
+      end
+    )";
+    auto mm = InitScript(script);
+    auto panel = GameObject::Create("Panel");
+    auto comp = panel->AddComponent<BaseBehaviour>();
+    comp->gameObjectList = std::make_shared<HotFixedObject>();
+    comp->gameObjectList->hotFixedClassName = "T.Comp";
+    comp->Init();
+    auto entry = SingletonTessel<ClientApp>::Singleton();
+    ASSERT_TRUE(entry);
+    Frames(2);
+    if (std::string(c.method) == "OnDestory") {
+      if (std::string(c.cls) == "T.Comp") platform::engine::Object::DestroyImmediate(panel);
+      else platform::engine::Object::DestroyImmediate(entry->gameObject());
+    }
+    Frames(2);
+    EXPECT_EQ(log->Containing("the call goes on after the clear").size(), 1u);
+    EXPECT_FALSE(mm->AppDomain());
+    EXPECT_EQ(Exceptions(), 0u);
+    if (panel) platform::engine::Object::DestroyImmediate(panel);
+    if (entry) platform::engine::Object::DestroyImmediate(entry->gameObject());
+    log->Clear();
+    ManagerCenter::Singleton().Remove<MethodManager>();
+  }
+}
 
 TEST_F(LifetimeTest, WhatAClearedScriptLeftRegisteredIsDroppedQuietly) {
   auto go = GameObject::Create("Dispatcher");

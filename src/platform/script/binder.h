@@ -157,6 +157,8 @@ ClassInfo* ClassFor(lua_State* L) {
 std::string SafeToString(lua_State* L, int idx);
 
 [[noreturn]] void ThrowArgument(lua_State* L, int idx, std::string_view expected);
+// The name the script knows a host class by: its bound name, or a readable one.
+std::string ClassNameFor(lua_State* L, int slot, const std::type_info& type);
 [[noreturn]] void ThrowArgumentFor(lua_State* L, int idx, int slot, const std::type_info& type);
 
 // The adaptor object of a script object table for the adapted base with baseSlot, made on
@@ -458,7 +460,12 @@ struct Convert<std::vector<T>, std::enable_if_t<!std::is_same_v<T, std::uint8_t>
         lua_State* L;
         ~Pop() { lua_pop(L, 1); }
       } pop{L};
-      out.push_back(static_cast<T>(Convert<T>::Get(L, -1)));
+      try {
+        out.push_back(static_cast<T>(Convert<T>::Get(L, -1)));
+      } catch (ArgumentError& e) {
+        e.Within(idx, "[" + std::to_string(i) + "]");  // the element, by its position in the list
+        throw;
+      }
     }
     return out;
   }
@@ -489,7 +496,13 @@ struct MapConvert {
       if (lua_type(L, -2) != LUA_TSTRING) detail::ThrowArgument(L, idx, "table with string keys");
       size_t n = 0;
       const char* k = lua_tolstring(L, -2, &n);
-      out.emplace(std::string(k, n), Convert<V>::Get(L, -1));
+      std::string key(k, n);
+      try {
+        out.emplace(key, Convert<V>::Get(L, -1));
+      } catch (ArgumentError& e) {
+        e.Within(idx, "[\"" + key + "\"]");
+        throw;
+      }
     }
     return out;
   }
@@ -653,7 +666,8 @@ struct Convert<T, std::enable_if_t<detail::kIsBoundClass<T>>> {
     T* p = detail::GetPointer<T>(L, idx);
     if (!p) {
       if (lua_isnoneornil(L, idx)) detail::ThrowArgumentFor(L, idx, detail::TypeSlot<T>(), typeid(T));
-      throw NullReferenceError("the " + detail::TypeDisplayName(typeid(T)) + " object has been destroyed or released");
+      throw NullReferenceError("the " + detail::ClassNameFor(L, detail::TypeSlot<T>(), typeid(T)) +
+                               " object has been destroyed or released");
     }
     return *p;
   }
@@ -661,6 +675,52 @@ struct Convert<T, std::enable_if_t<detail::kIsBoundClass<T>>> {
 
 template <class T>
 struct Convert<VarArgs<T>>;  // read by the invoker, which knows where the arguments end
+
+namespace detail {
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+template <class T>
+struct PointeeOf {
+  using type = void;
+};
+template <class T>
+struct PointeeOf<std::shared_ptr<T>> {
+  using type = T;
+};
+template <class T>
+struct PointeeOf<platform::engine::Handle<T>> {
+  using type = T;
+};
+template <class T>
+struct PointeeOf<T*> {
+  using type = T;
+};
+
+// What Convert<T>::Get takes, in the script's words: "number", "string", a bound class's name.
+template <class T>
+std::string KindName(lua_State* L) {
+  using D = std::remove_cvref_t<T>;
+  using P = std::remove_cv_t<typename PointeeOf<D>::type>;
+  if constexpr (std::is_same_v<D, bool>) return "boolean";
+  else if constexpr (std::is_arithmetic_v<D> || std::is_enum_v<D>) return "number";
+  else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view> ||
+                     std::is_same_v<D, const char*> || std::is_same_v<D, std::vector<std::uint8_t>>)
+    return "string";
+  else if constexpr (IsOptional<D>::value) return KindName<typename D::value_type>(L);
+  else if constexpr (std::is_same_v<D, ScriptValue> || std::is_same_v<D, TextOf>) return "any value";
+  else if constexpr (std::is_same_v<D, ScriptObject>) return "script object";
+  else if constexpr (std::is_same_v<D, ScriptFunction> || CallbackTraits<D>::isCallback) return "function";
+  else if constexpr (std::is_same_v<D, ScriptCoroutine>) return "coroutine or function";
+  else if constexpr (!std::is_void_v<P> && !std::is_same_v<P, char>) return KindName<P>(L);
+  else if constexpr (IsBuiltinClass<D>::value) return "table";
+  else return ClassNameFor(L, TypeSlot<D>(), typeid(D));
+}
+
+// "a, b or c" from kinds that may each be "x or y".
+std::string KindList(std::initializer_list<std::string> kinds);
+}  // namespace detail
 
 // One of several types: for members of one name and parameter count that differ in a
 // parameter's type. Get takes the first alternative that accepts the value.
@@ -672,7 +732,7 @@ struct Convert<std::variant<T...>> {
   static std::variant<T...> Get(lua_State* L, int idx) {
     std::optional<std::variant<T...>> out;
     (TryOne<T>(L, idx, out) || ...);
-    if (!out) detail::ThrowArgument(L, idx, "one of " + Names());
+    if (!out) detail::ThrowArgument(L, idx, detail::KindList({detail::KindName<T>(L)...}));
     return std::move(*out);
   }
 
@@ -685,11 +745,6 @@ struct Convert<std::variant<T...>> {
     } catch (const ArgumentError&) {
       return false;
     }
-  }
-  static std::string Names() {
-    std::string s;
-    ((s += (s.empty() ? "" : ", ") + detail::TypeDisplayName(typeid(T))), ...);
-    return s;
   }
 };
 

@@ -120,7 +120,11 @@ R ScriptFunction::Call(A&&... args) const {
     return ScriptValue::FromStack(L, -1);
   } else {
     using D = std::remove_cvref_t<R>;
-    return static_cast<R>(Convert<D>::Get(L, -1));
+    try {
+      return static_cast<R>(Convert<D>::Get(L, -1));
+    } catch (const ArgumentError& e) {
+      throw ArgumentError("bad result of a script function (" + e.Problem() + ")");  // not an argument
+    }
   }
 }
 

@@ -1,11 +1,21 @@
 #include "platform/script/binder.h"
 #include "platform/script/domain_internal.h"
 
+#include <cxxabi.h>
+
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <ios>
 #include <new>
+#include <optional>
+#include <system_error>
+#include <typeinfo>
+#include <variant>
 
 #include "platform/engine/log.h"
 
@@ -28,6 +38,125 @@ std::atomic<int> gNextSlot{0};
 
 int NextTypeSlot() { return gNextSlot++; }
 
+namespace {
+
+// A C++ type's name as the script would know it, from its demangled name: namespaces dropped,
+// smart pointers, handles and optionals read as what they hold, lists as "T[]", strings as
+// "string", dictionaries as "Dictionary<K, V>", callables as "function".
+class ReadableName {
+ public:
+  explicit ReadableName(std::string_view text) : s_(text) {}
+  std::string Type() {
+    std::vector<std::string> parts;  // the qualified name's components
+    std::string part;
+    std::vector<std::string> args;
+    bool isFunction = false;
+    while (i_ < s_.size()) {
+      char c = s_[i_];
+      if (c == ':' && i_ + 1 < s_.size() && s_[i_ + 1] == ':') {
+        parts.push_back(Trim(part));
+        part.clear();
+        i_ += 2;
+      } else if (c == '(' && part.find_first_not_of(' ') == std::string::npos) {
+        size_t close = s_.find(')', i_);  // "(anonymous namespace)"
+        if (close == std::string_view::npos) close = s_.size() - 1;
+        part += s_.substr(i_, close + 1 - i_);
+        i_ = close + 1;
+      } else if (c == '(') {
+        isFunction = true;  // a signature: "void (int)"
+        Skip('(', ')');
+      } else if (c == '<') {
+        ++i_;
+        while (i_ < s_.size() && s_[i_] != '>') {
+          args.push_back(Type());
+          if (i_ < s_.size() && s_[i_] == ',') ++i_;
+        }
+        ++i_;
+      } else if (c == ',' || c == '>' || c == ')') {
+        break;
+      } else {
+        part += c;
+        ++i_;
+      }
+    }
+    parts.push_back(Trim(part));
+    if (isFunction) return "function";
+    return Render(parts, args);
+  }
+
+ private:
+  static std::string Trim(std::string t) {
+    for (std::string_view q : {"const ", "volatile "})
+      if (t.rfind(q, 0) == 0) t.erase(0, q.size());
+    while (!t.empty() && (t.back() == ' ' || t.back() == '*' || t.back() == '&')) t.pop_back();
+    for (std::string_view q : {" const", " volatile"})
+      if (t.size() > q.size() && t.compare(t.size() - q.size(), q.size(), q) == 0) t.erase(t.size() - q.size());
+    while (!t.empty() && (t.back() == ' ' || t.back() == '*' || t.back() == '&')) t.pop_back();
+    size_t b = t.find_first_not_of(' ');
+    return b == std::string::npos ? std::string() : t.substr(b);
+  }
+  void Skip(char open, char close) {
+    int depth = 0;
+    for (; i_ < s_.size(); ++i_) {
+      if (s_[i_] == open) ++depth;
+      else if (s_[i_] == close && --depth == 0) {
+        ++i_;
+        return;
+      }
+    }
+  }
+  static std::string Primitive(const std::string& n) {
+    static const std::map<std::string, std::string, std::less<>> kNames = {
+        {"int", "int"},         {"unsigned int", "uint"},         {"unsigned", "uint"},
+        {"long", "long"},       {"long long", "long"},            {"unsigned long", "ulong"},
+        {"unsigned long long", "ulong"}, {"short", "short"},      {"unsigned short", "ushort"},
+        {"bool", "bool"},       {"float", "float"},               {"double", "double"},
+        {"char", "char"},       {"unsigned char", "byte"},        {"signed char", "sbyte"},
+        {"void", "void"}};
+    auto it = kNames.find(n);
+    return it == kNames.end() ? std::string() : it->second;
+  }
+  static std::string Render(const std::vector<std::string>& parts, const std::vector<std::string>& args) {
+    const std::string& last = parts.back();
+    if (parts.size() == 1 && args.empty())
+      if (std::string p = Primitive(last); !p.empty()) return p;
+    auto arg = [&](size_t k) { return k < args.size() ? args[k] : std::string("object"); };
+    if (last == "shared_ptr" || last == "weak_ptr" || last == "unique_ptr" || last == "Handle" ||
+        last == "optional" || last == "reference_wrapper" || last == "atomic")
+      return arg(0);
+    if (last == "vector" || last == "list" || last == "deque" || last == "set" || last == "unordered_set" ||
+        last == "span" || last == "array" || last == "VarArgs")
+      return arg(0) + "[]";
+    if (last == "basic_string" || last == "basic_string_view") return "string";
+    if (last == "map" || last == "unordered_map") return "Dictionary<" + arg(0) + ", " + arg(1) + ">";
+    if (last == "function" || last == "UIAction") return "function";
+    if (last == "variant") {
+      std::string out;
+      for (size_t k = 0; k < args.size(); ++k) out += (k ? " or " : "") + args[k];
+      return out;
+    }
+    // Namespaces are C++'s own; nested classes (capitalised) are part of the name.
+    std::string name;
+    for (size_t k = 0; k + 1 < parts.size(); ++k) {
+      const std::string& c = parts[k];
+      if (c.empty() || !std::isupper(static_cast<unsigned char>(c[0]))) continue;
+      name += c + ".";
+    }
+    name += last;
+    if (!args.empty()) {
+      name += "<";
+      for (size_t k = 0; k < args.size(); ++k) name += (k ? ", " : "") + args[k];
+      name += ">";
+    }
+    return name;
+  }
+
+  std::string_view s_;
+  size_t i_ = 0;
+};
+
+}  // namespace
+
 std::string TypeDisplayName(const std::type_info& type) {
   if (type == typeid(std::string) || type == typeid(std::string_view) || type == typeid(const char*)) return "string";
   if (type == typeid(int)) return "int";
@@ -44,7 +173,11 @@ std::string TypeDisplayName(const std::type_info& type) {
   if (type == typeid(ScriptObject)) return "script object";
   if (type == typeid(std::vector<std::uint8_t>)) return "byte[]";
   if (type == typeid(std::vector<std::string>)) return "string[]";
-  return platform::engine::TextTypeName(type);
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                   std::free);
+  if (status != 0 || !demangled) return "object";
+  return ReadableName(demangled.get()).Type();
 }
 
 const char* LuaTypeName(lua_State* L, int idx) { return lua_typename(L, lua_type(L, idx)); }
@@ -139,8 +272,16 @@ bool SameObject(const Box& a, const Box& b) {
   return false;
 }
 
+// Another finaliser may still reach a finalised userdata: it is left holding nothing, and reads
+// as a destroyed object.
 int BoxGc(lua_State* L) {
-  if (Box* b = static_cast<Box*>(lua_touserdata(L, 1))) b->~Box();
+  if (Box* b = static_cast<Box*>(lua_touserdata(L, 1))) {
+    b->ptr = nullptr;
+    b->kind = Box::Kind::Shared;
+    b->owner.reset();
+    b->weak.reset();
+    b->engine.reset();
+  }
   return 0;
 }
 
@@ -244,22 +385,94 @@ int ClassCall(lua_State* L) {
 struct OverloadSet {
   std::string display;
   bool isMethod = false;
+  bool isSetter = false;
   std::vector<Overload> entries;
 };
 
 int OverloadSetGc(lua_State* L) {
-  if (auto* s = static_cast<OverloadSet*>(lua_touserdata(L, 1))) s->~OverloadSet();
+  if (auto* s = static_cast<OverloadSet*>(lua_touserdata(L, 1))) {
+    std::vector<Overload>().swap(s->entries);  // a finaliser calling it later finds no overload
+    std::string().swap(s->display);
+  }
   return 0;
 }
 
+// A message of the C++ library itself ("stoi", "vector::_M_range_check: ...") says nothing to
+// the script and names the library: such a text gives way to the kind's own words.
+bool LibraryMessage(std::string_view m) {
+  static constexpr std::string_view kLibraryFunctions[] = {"stoi", "stol", "stoll", "stoul", "stoull", "stof",
+                                                           "stod", "stold", "bitset", "bad array new length"};
+  for (auto f : kLibraryFunctions)
+    if (m == f) return true;
+  return m.empty() || m.find("::") != std::string_view::npos || m.find("_M_") != std::string_view::npos;
+}
+
+std::string Without(std::string m, std::string_view prefix, std::string_view suffix) {
+  if (m.rfind(prefix, 0) == 0) m.erase(0, prefix.size());
+  if (m.size() >= suffix.size() && m.compare(m.size() - suffix.size(), suffix.size(), suffix) == 0)
+    m.erase(m.size() - suffix.size());
+  return m;
+}
+
+// The kind and text of an exception in the script's terms. The host's own errors keep their
+// names (ArgumentError, NullReferenceError, JsonError, ...); those of the C++ library are named
+// for what they mean to the script, and no library name or C++ type reaches the text.
+std::string ScriptTermsText(const std::exception& e) {
+  const std::type_info& t = typeid(e);
+  std::string m = e.what();
+  auto kind = [&](const char* name, const char* fallback) {
+    return std::string(name) + ": " + (LibraryMessage(m) ? std::string(fallback) : m);
+  };
+  if (dynamic_cast<const std::bad_alloc*>(&e)) return "OutOfMemoryError: not enough memory";
+  if (dynamic_cast<const std::filesystem::filesystem_error*>(&e)) return "IOError: " + Without(m, "filesystem error: ", "");
+  if (t == typeid(std::ios_base::failure)) return kind("IOError", "a stream could not be read or written");
+  if (dynamic_cast<const std::ios_base::failure*>(&e))
+    return "IOError: " + Without(m, "", ": iostream error");
+  if (t == typeid(std::system_error)) return kind("IOError", "a system call failed");
+  if (t == typeid(std::invalid_argument)) return kind("ArgumentError", "an argument is not valid");
+  if (t == typeid(std::out_of_range) || t == typeid(std::length_error))
+    return kind("ArgumentOutOfRangeError", "a value is out of range");
+  if (t == typeid(std::domain_error) || t == typeid(std::range_error) || t == typeid(std::overflow_error) ||
+      t == typeid(std::underflow_error))
+    return kind("ArithmeticError", "a number is out of range");
+  if (t == typeid(std::logic_error)) return kind("InvalidOperationError", "the operation is not valid");
+  if (t == typeid(std::runtime_error)) return kind("Error", "the operation failed");
+  if (dynamic_cast<const std::bad_optional_access*>(&e) || dynamic_cast<const std::bad_variant_access*>(&e) ||
+      dynamic_cast<const std::bad_function_call*>(&e) || dynamic_cast<const std::bad_weak_ptr*>(&e))
+    return "NullReferenceError: a value that is needed is missing";
+  if (dynamic_cast<const std::bad_cast*>(&e)) return "InvalidCastError: a value is not of the kind needed";
+  std::string name = TypeDisplayName(t);
+  // A type of another library (lower-case names, as the C++ library's): its kind is unknown.
+  if (name.empty() || !std::isupper(static_cast<unsigned char>(name[0])) || name.find('<') != std::string::npos)
+    return kind("Error", "the operation failed");
+  return name + ": " + m;
+}
+
+// The argument error's text with the argument numbered as the script wrote the call: for a
+// call with ':' the object is not counted (Lua's own rule), and a bad object reads so.
+std::string ArgumentText(lua_State* L, const ArgumentError& e, bool isSetter) {
+  int idx = e.stackIndex();
+  if (idx == 0) return e.what();
+  if (idx < 0 || idx > lua_gettop(L)) return "bad value (" + e.Problem() + ")";
+  if (isSetter) return idx == 1 ? "bad self (" + e.Problem() + ")" : "bad value (" + e.Problem() + ")";
+  lua_Debug ar;
+  int shown = idx;
+  if (lua_getstack(L, 0, &ar) && lua_getinfo(L, "n", &ar) && ar.namewhat && std::string_view(ar.namewhat) == "method") {
+    if (--shown == 0) return std::string("calling '") + (ar.name ? ar.name : "?") + "' on bad self (" + e.Problem() + ")";
+  }
+  return "bad argument #" + std::to_string(shown) + " (" + e.Problem() + ")";
+}
+
 // Keeps the text of the exception being handled, after prefix, for the thunk to raise.
-void KeepCurrentError(const std::string& prefix) {
+void KeepCurrentError(lua_State* L, const std::string& prefix, bool isSetter = false) {
   try {
     throw;
+  } catch (const ArgumentError& e) {
+    tlsError = prefix + ": ArgumentError: " + ArgumentText(L, e, isSetter);
   } catch (const std::exception& e) {
-    tlsError = prefix + ": " + platform::engine::ExceptionText(e);
+    tlsError = prefix + ": " + ScriptTermsText(e);
   } catch (...) {
-    tlsError = prefix + ": a non-standard exception was thrown";
+    tlsError = prefix + ": the operation failed";
   }
 }
 
@@ -333,7 +546,7 @@ int OverloadImpl(lua_State* L) noexcept {
     std::shared_ptr<void> fn = chosen->fn;
     return chosen->call(L, fn.get(), 1);
   } catch (...) {
-    KeepCurrentError(set->display);
+    KeepCurrentError(L, set->display, set->isSetter);
   }
   return -1;
 }
@@ -349,7 +562,7 @@ struct HostFn {
 };
 
 int HostFnGc(lua_State* L) {
-  if (auto* h = static_cast<HostFn*>(lua_touserdata(L, 1))) h->~HostFn();
+  if (auto* h = static_cast<HostFn*>(lua_touserdata(L, 1))) h->fn.reset();
   return 0;
 }
 
@@ -358,9 +571,10 @@ int HostFnImpl(lua_State* L) noexcept {
   HostCallScope hostCall(L);
   try {
     std::shared_ptr<void> keep = h->fn;
+    if (!keep) throw NullReferenceError("the callback has been released");
     return h->call(L, keep.get());
   } catch (...) {
-    KeepCurrentError("callback");
+    KeepCurrentError(L, "callback");
   }
   return -1;
 }
@@ -715,7 +929,16 @@ ClassInfo* HostBaseOfTop(lua_State* L) {
   return info;
 }
 
+// While the state closes, a finaliser of the script may still reach host objects; but a
+// userdata made now is never finalised (the interpreter finalises only what existed when the
+// close began), so what it would hold would never be let go. Such a finaliser reads nil.
+bool Closing(lua_State* L) { return CoreOf(L).L == nullptr; }
+
 void PushNewBox(lua_State* L, Box&& box) {
+  if (Closing(L)) {
+    lua_pushnil(L);
+    return;
+  }
   void* mem = lua_newuserdatauv(L, sizeof(Box), 0);
   Box* b = new (mem) Box(std::move(box));
   lua_rawgeti(L, LUA_REGISTRYINDEX, b->cls->metatableRef);
@@ -814,7 +1037,13 @@ bool AddOverload(lua_State* L, ClassInfo* cls, MemberKind kind, std::string_view
   if (it != core.overloadSets.end()) {
     auto* set = static_cast<OverloadSet*>(it->second);
     for (const auto& o : set->entries)
-      if (o.arity == overload.arity && o.variadic == overload.variadic) return false;  // the first stays
+      if (o.arity == overload.arity && o.variadic == overload.variadic) {
+        // A redirection, registered first, wins over the binding; any other second overload of
+        // one parameter count would be lost without a word.
+        if (o.redirection || overload.redirection) return false;
+        throw BindingError(set->display + " is bound twice with " + std::to_string(overload.arity) +
+                           (overload.variadic ? " or more" : "") + " parameter" + (overload.arity == 1 ? "" : "s"));
+      }
     set->entries.push_back(std::move(overload));
     return true;
   }
@@ -835,6 +1064,7 @@ bool AddOverload(lua_State* L, ClassInfo* cls, MemberKind kind, std::string_view
   lua_setmetatable(L, -2);
   set->display = (cls->scriptName.empty() ? cls->displayName : cls->scriptName) + "." + std::string(name);
   set->isMethod = isMethod;
+  set->isSetter = kind == MemberKind::Setter || kind == MemberKind::StaticSetter;
   set->entries.push_back(std::move(overload));
   lua_pushcclosure(L, OverloadThunk, 1);
   lua_rawgeti(L, LUA_REGISTRYINDEX, tableRef);
@@ -891,17 +1121,39 @@ std::string SafeToString(lua_State* L, int idx) {
 }
 
 void ThrowArgument(lua_State* L, int idx, std::string_view expected) {
-  throw ArgumentError("bad argument #" + std::to_string(idx) + " (" + std::string(expected) + " expected, got " +
-                      LuaTypeName(L, idx) + ")");
+  std::string got = LuaTypeName(L, idx);
+  if (Box* b = ToBox(L, idx)) got = b->cls->displayName;
+  throw ArgumentError(idx, std::string(expected) + " expected, got " + got);
+}
+
+std::string ClassNameFor(lua_State* L, int slot, const std::type_info& type) {
+  const ClassInfo* info = ClassInSlot(CoreOf(L), slot);
+  return info ? info->displayName : TypeDisplayName(type);
+}
+
+std::string KindList(std::initializer_list<std::string> kinds) {
+  std::vector<std::string> names;
+  for (const auto& k : kinds) {
+    size_t start = 0;
+    while (true) {
+      size_t at = k.find(" or ", start);
+      std::string one = k.substr(start, at == std::string::npos ? std::string::npos : at - start);
+      if (std::find(names.begin(), names.end(), one) == names.end()) names.push_back(one);
+      if (at == std::string::npos) break;
+      start = at + 4;
+    }
+  }
+  std::string out;
+  for (size_t i = 0; i < names.size(); ++i) out += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+  return out;
 }
 
 void ThrowArgumentFor(lua_State* L, int idx, int slot, const std::type_info& type) {
-  const ClassInfo* info = ClassInSlot(CoreOf(L), slot);
-  std::string name = info ? info->displayName : TypeDisplayName(type);
+  std::string name = ClassNameFor(L, slot, type);
   std::string got = LuaTypeName(L, idx);
   if (Box* b = ToBox(L, idx)) got = b->cls->displayName;
   else if (lua_type(L, idx) == LUA_TTABLE) got = "a table that is not a " + name + " object";
-  throw ArgumentError("bad argument #" + std::to_string(idx) + " (" + name + " expected, got " + got + ")");
+  throw ArgumentError(idx, name + " expected, got " + got);
 }
 
 std::shared_ptr<void> AdaptorOf(lua_State* L, int idx, int targetSlot) {
@@ -978,6 +1230,10 @@ void PushAdaptorInstance(lua_State* L, const void* adaptorObject) {
 }
 
 void PushHostFunction(lua_State* L, std::shared_ptr<void> fn, int (*call)(lua_State*, void*), int typeSlot) {
+  if (Closing(L)) {
+    lua_pushnil(L);
+    return;
+  }
   void* mem = lua_newuserdatauv(L, sizeof(HostFn), 0);
   new (mem) HostFn{std::move(fn), call, typeSlot};
   lua_rawgeti(L, LUA_REGISTRYINDEX, CoreOf(L).hostFnMetaRef);

@@ -57,10 +57,42 @@ class DelegateAdapterError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Arguments from the script that a bound function cannot take.
+// Arguments from the script that a bound function cannot take. One raised while an argument is
+// read names the stack slot it was read from and what is wrong with it ("string expected, got
+// number"); the binder numbers the argument as the script wrote the call.
 class ArgumentError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit ArgumentError(const std::string& message) : std::runtime_error(message), text_(message) {}
+  ArgumentError(int stackIndex, std::string problem)
+      : std::runtime_error(problem), stackIndex_(stackIndex), problem_(std::move(problem)) {
+    Compose();
+  }
+  // The stack slot of the argument, or 0 for an error not tied to one.
+  int stackIndex() const { return stackIndex_; }
+  // What is wrong, with the position inside the argument where it was found.
+  std::string Problem() const { return position_.empty() ? problem_ : "at " + position_ + ": " + problem_; }
+  // The value read was at position ("[3]", "[\"key\"]") inside the argument at stackIndex.
+  void Within(int stackIndex, const std::string& position) {
+    if (!stackIndex_ && problem_.empty()) return;  // a plain message: no position to add
+    stackIndex_ = stackIndex;
+    position_ = position + position_;
+    Compose();
+  }
+  const char* what() const noexcept override { return text_.c_str(); }
+
+ private:
+  void Compose() { text_ = "bad argument #" + std::to_string(stackIndex_) + " (" + Problem() + ")"; }
+  int stackIndex_ = 0;
+  std::string problem_;
+  std::string position_;
+  std::string text_;
+};
+
+// A binding that cannot stand: a second overload of a member with the same parameter count,
+// which would be lost without a word. Raised while the bindings are made, at start-up.
+class BindingError : public std::logic_error {
+ public:
+  using std::logic_error::logic_error;
 };
 
 }  // namespace platform::script

@@ -142,6 +142,8 @@ class ScriptMethod {
   // The same, keeping the first result as a boxed value.
   template <class... A>
   ScriptValue InvokeWithResult(const ScriptObject& self, A&&... args) const;
+  // The same with an argument list of any length.
+  ScriptValue InvokeWithList(const ScriptObject& self, const std::vector<ScriptValue>& args) const;
 
   // Internal.
   ScriptMethod(detail::Ref fn, std::string name, int parameterCount)

@@ -204,6 +204,25 @@ std::string ScriptValue::ToText() const {
   return RefText(core, ref_);
 }
 
+ScriptValue ScriptMethod::InvokeWithList(const ScriptObject& self, const std::vector<ScriptValue>& args) const {
+  DomainCore* core = core_;
+  if (!core) throw NullReferenceError("a null script method was called");
+  core->EnsureCallable();
+  if (self.rawRef() < 0) throw NullReferenceError("script method '" + name_ + "' called on a null object");
+  lua_State* L = core->L;
+  CallScope scope(core);
+  detail::TopGuard guard(L);
+  if (args.size() > static_cast<std::size_t>(std::numeric_limits<int>::max() - 8) ||
+      !lua_checkstack(L, static_cast<int>(args.size()) + 8))
+    throw ArgumentError("too many arguments for script method '" + name_ + "'");
+  int h = detail::PushTraceback(L);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, fnRef_);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, self.rawRef());
+  for (const auto& a : args) a.Push(L);
+  detail::PCall(L, h, 1 + static_cast<int>(args.size()), 1);
+  return ScriptValue::FromStack(L, -1);
+}
+
 // ---- classes and objects ----
 
 namespace {

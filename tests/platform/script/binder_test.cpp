@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/object.h"
@@ -163,7 +166,10 @@ TEST_F(BinderTest, UnknownMembersAndWrongArgumentsAreClearErrors) {
       {"local c = Test.Counter.new() return c.nothing", "'nothing' is not a member of Test.Counter"},
       {"return Test.Counter.Nothing", "'Nothing' is not a member of Test.Counter"},
       {"local c = Test.Counter.new() c.Add = 1", "'Add' of Test.Counter cannot be set"},
-      {"local c = Test.Counter.new() return c:Add('x')", "bad argument #2 (number expected, got string)"},
+      // Numbered as Lua numbers them: a call with ':' does not count the object.
+      {"local c = Test.Counter.new() return c:Add('x')", "bad argument #1 (number expected, got string)"},
+      {"local c = Test.Counter.new() return Test.Counter.Add(c, 'x')", "bad argument #2 (number expected, got string)"},
+      {"return Test.Counter.new():Add()", "no overload takes 0 arguments"},
       {"local c = Test.Counter.new() return c:Add(1.5)", "integer expected"},
       {"return Test.Counter.Add({}, 1)", "Test.Counter expected"},
   };
@@ -179,7 +185,7 @@ TEST_F(BinderTest, UnknownMembersAndWrongArgumentsAreClearErrors) {
 
 TEST_F(BinderTest, HostExceptionBecomesAScriptErrorTheScriptCanCatch) {
   auto v = Run("local ok, err = pcall(Test.Counter.Fail, 'broken') return tostring(ok) .. '|' .. err");
-  EXPECT_NE(v.AsString().find("false|Test.Counter.Fail: runtime_error: broken"), std::string::npos) << v.AsString();
+  EXPECT_NE(v.AsString().find("false|Test.Counter.Fail: Error: broken"), std::string::npos) << v.AsString();
   try {
     Run("local function inner() Test.Counter.Fail('deep') end\ninner()");
     FAIL();
@@ -222,6 +228,54 @@ TEST_F(BinderTest, DerivedObjectsShowTheirOwnMembersThroughABasePointer) {
 
 TEST_F(BinderTest, RebindingTheSameTypeUnderAnotherNameIsRefused) {
   EXPECT_THROW(domain->Class<Counter>("Test.Other"), std::logic_error);
+}
+
+TEST_F(BinderTest, ASecondOverloadOfOneParameterCountIsAnErrorNamingClassAndMember) {
+  struct Case {
+    const char* name;
+    std::function<void(ClassBinder<Counter>)> bind;
+    const char* message;
+  } cases[] = {
+      {"method", [](ClassBinder<Counter> b) { b.Method("Add", Pick<int(int)>(&Counter::Add)); },
+       "Test.Counter.Add is bound twice with 1 parameter"},
+      // Repeat binds counts 1, 2 and 3 through its defaults.
+      {"a count a default made", [](ClassBinder<Counter> b) { b.Method("Repeat", [](Counter&, std::string) { return std::string(); }); },
+       "Test.Counter.Repeat is bound twice with 1 parameter"},
+      {"static", [](ClassBinder<Counter> b) { b.StaticFunction("Fail", &Fail); }, "Test.Counter.Fail is bound twice"},
+      {"property", [](ClassBinder<Counter> b) { b.Property("count", &Counter::Get); }, "Test.Counter.count is bound twice"},
+      {"params", [](ClassBinder<Counter> b) { b.StaticFunction("Join", [](VarArgs<int>) {}); },
+       "Test.Counter.Join is bound twice with 0 or more parameters"},
+  };
+  for (const auto& c : cases) {
+    try {
+      c.bind(domain->Class<Counter>("Test.Counter"));
+      ADD_FAILURE() << c.name << ": a second overload was dropped without a word";
+    } catch (const BindingError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.name << ": " << e.what();
+    }
+  }
+  // The first binding still serves; another count is another overload.
+  domain->Class<Counter>("Test.Counter").Method("Add", [](Counter& c, int a, int b, int d) { return c.Add(a + b + d); });
+  EXPECT_EQ(Run("local c = Test.Counter.new() c:Add(1) return c:Add(1, 2, 3)").AsInteger(), 7);
+}
+
+// The names of host types in the texts a script reads (callback shapes, unbound values): the
+// script's words, never the C++ library's.
+TEST(TypeDisplayNameTest, HostTypesReadInTheScriptsWords) {
+  struct Case {
+    const std::type_info& type;
+    const char* name;
+  } cases[] = {
+      {typeid(std::shared_ptr<Counter>), "Counter"},
+      {typeid(std::optional<std::string>), "string"},
+      {typeid(std::vector<std::optional<std::string>>), "string[]"},
+      {typeid(std::map<std::string, std::vector<int>>), "Dictionary<string, int[]>"},
+      {typeid(std::function<void(int)>), "function"},
+      {typeid(std::unordered_map<std::string, std::shared_ptr<const Counter>>), "Dictionary<string, Counter>"},
+      {typeid(unsigned long), "ulong"},
+      {typeid(std::vector<unsigned char>), "byte[]"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(detail::TypeDisplayName(c.type), c.name) << c.type.name();
 }
 
 TEST_F(BinderTest, EnumsAreIntegerTables) {
