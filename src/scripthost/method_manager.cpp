@@ -271,7 +271,8 @@ void MethodManager::AbandonDomain() {
   launchDeadline_.reset();
   ShutDownHosts(false);
   if (auto dispatcher = ClientMessageDisPatcher::Singleton.Lock()) dispatcher->ClientCallBackAction().Clear();
-  // The state closes first: whatever its finalisers hand the shell is swept up below.
+  // Its finalisers, which run as the state closes, reach nothing of the shell either.
+  if (released) released->CloseToHost();
   released.reset();
   if (auto* player = platform::engine::Player::Current())
     for (const auto& [co, routine] : mScriptRoutines) player->StopRoutine(routine);

@@ -783,6 +783,7 @@ class DomainCore {
   std::vector<std::shared_ptr<void>> callAdaptors;
   bool closePending = false;
   bool deletePending = false;
+  bool hostClosed = false;  // the script reaches no host function any more
   std::weak_ptr<ScriptDomain> owner;
   std::weak_ptr<DomainCore> self;
   int tracebackRef = LUA_NOREF;

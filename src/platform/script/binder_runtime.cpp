@@ -480,9 +480,8 @@ void KeepCurrentError(lua_State* L, const std::string& prefix, bool isSetter = f
 // no C++ frame with a destructor is crossed.
 template <int (*Impl)(lua_State*) noexcept>
 int RaisingThunk(lua_State* L) {
-  // A finaliser run while the state closes belongs to a released domain: it reaches nothing.
-  if (!CoreOf(L).Alive()) [[unlikely]]
-    return luaL_error(L, "the script domain is released");
+  if (CoreOf(L).hostClosed) [[unlikely]]
+    return luaL_error(L, "the script domain is closed to the host");
   // A slow host call in a loop would run many times between two looks of the hook.
   if (DeadlinePassed(L)) [[unlikely]]
     return luaL_error(L, "%s", kDeadlineMessage);

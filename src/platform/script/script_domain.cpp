@@ -182,6 +182,8 @@ std::shared_ptr<void> ScriptDomain::AdaptorFor(const ScriptObject& o, int baseSl
 
 void ScriptDomain::SetMemoryLimit(std::size_t bytes) { core_->memoryLimit = bytes; }
 
+void ScriptDomain::CloseToHost() { core_->hostClosed = true; }
+
 void ScriptDomain::CollectGarbage() {
   if (core_->L) lua_gc(core_->L, LUA_GCCOLLECT);
 }

@@ -151,6 +151,10 @@ class ScriptDomain : public std::enable_shared_from_this<ScriptDomain> {
   // The memory the interpreter may hold while script code runs (kDefaultScriptMemoryLimit
   // until set).
   void SetMemoryLimit(std::size_t bytes);
+  // From now on this domain's script code, its finalisers as the state closes among them,
+  // reaches no host function (each call raises a script error): for a domain whose script
+  // failed and must leave nothing behind.
+  void CloseToHost();
   // A deadline of this domain alone (nullopt: none). Script code of this domain is stopped at
   // the earlier of it and the run's deadline (SetScriptDeadline), as that one stops it; being
   // stopped by this one is not ScriptDeadlineReached. Setting it clears DeadlineReached.

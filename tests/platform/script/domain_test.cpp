@@ -268,17 +268,20 @@ TEST_F(DomainTest, ReleasingTheDomainDuringACallFreesNothingUnderIt) {
   EXPECT_THROW(run->Invoke(obj), ScriptError);
 }
 
-// A finaliser that runs while the state closes belongs to a domain that is gone: whatever it
-// calls of the host (here a host function and a bound method) is refused.
-TEST_F(DomainTest, FinalisersRunWhileTheStateClosesReachNoHostFunction) {
+// A domain closed to the host: its script code, its finalisers as the state closes among
+// them, reaches no host function (here a host function and a bound one).
+TEST_F(DomainTest, ADomainClosedToTheHostReachesNoHostFunctionNotEvenFromAFinaliser) {
   struct Probe {};
   int calls = 0;
   domain->Class<Probe>("Test.Probe").StaticFunction("Touch", [&calls] { ++calls; });
   domain->LoadAssembly(
       "kept = setmetatable({}, {__gc = function() Test.Probe.Touch() end})\n"
-      "greeter = setmetatable({}, {__gc = function() Test.Host.Kept() Test.Probe.Touch() end})\n"
+      "other = setmetatable({}, {__gc = function() Test.Host.Kept() Test.Probe.Touch() end})\n"
+      "function touch() Test.Probe.Touch() end\n"
       "Test.Probe.Touch()");
   ASSERT_EQ(calls, 1);
+  domain->CloseToHost();
+  EXPECT_THROW(domain->Execute("touch()"), ScriptError);
   domain.reset();
   EXPECT_EQ(calls, 1);
 }
