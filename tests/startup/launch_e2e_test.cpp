@@ -184,6 +184,19 @@ TEST_F(LaunchTest, ASetThatFailsAsItStartsGivesWayToTheSetThatStartedBefore) {
   }
 }
 
+// A launch record that does not read is not one the shell wrote: it is refused with an error
+// line and removed, and the set that started runs on.
+TEST_F(LaunchTest, AnUnreadableLaunchRecordIsRefusedAndRemoved) {
+  Serve("1.0.3.4", good);
+  StartOnline();
+  WriteFile(ResourceFolder().string() + ".launch.json", "{\"version\":");
+  StartOffline();
+  EXPECT_EQ(log->Containing("is unreadable: it is removed").size(), 1u);
+  EXPECT_TRUE(log->Containing("did not finish starting").empty());
+  EXPECT_FALSE(fs::exists(ResourceFolder().string() + ".launch.json"));
+  EXPECT_EQ(EntrySource(), "downloaded");
+}
+
 // The child of the kill case: takes the update in the folders it is given and hangs in the
 // new set's code until it is killed. Skipped when run on its own.
 TEST_F(LaunchTest, ChildLaunchesTheUpdate) {
