@@ -830,12 +830,16 @@ class DomainCore {
 // Counts a running call: while one runs, the state is not closed and the core not freed.
 class CallScope {
  public:
+  // The main thread is the counters' only writer: plain relaxed stores, no locked adds, on
+  // the path of every call.
   explicit CallScope(DomainCore* core) : core_(core) {
-    ++core_->depth;
-    ++core_->entries;
+    core_->depth.store(core_->depth.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    core_->entries.store(core_->entries.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
   }
   ~CallScope() {
-    if (--core_->depth == 0 && (core_->closePending || core_->deletePending)) [[unlikely]]
+    const int depth = core_->depth.load(std::memory_order_relaxed) - 1;
+    core_->depth.store(depth, std::memory_order_relaxed);
+    if (depth == 0 && (core_->closePending || core_->deletePending)) [[unlikely]]
       Finish();
   }
   CallScope(const CallScope&) = delete;
