@@ -14,7 +14,7 @@ using platform::ui::VertexHelper;
 int CircleImage::ClampSegements(int value) { return std::clamp(value, kMinSegements, kMaxSegements); }
 
 float CircleImage::ClampFillPercent(float value) {
-  if (std::isnan(value)) return kMinFillPercent;
+  if (std::isnan(value)) return 0.0f;
   return std::clamp(value, kMinFillPercent, kMaxFillPercent);
 }
 
@@ -40,7 +40,9 @@ void CircleImage::OnPopulateMesh(VertexHelper& vh) {
   if (segments < 1) return;
 
   const float degreeDelta = 6.2831855f / static_cast<float>(segments);
-  const int curSegements = static_cast<int>(fillShare * static_cast<float>(segments));
+  // Turns past the first draw on, up to the largest circle's count of segments.
+  const int curSegements = static_cast<int>(
+      std::clamp(static_cast<double>(fillShare) * segments, 0.0, static_cast<double>(kMaxSegements)));
 
   auto rt = rectTransform().Lock();
   const float tw = GetPixelAdjustedRect().width;

@@ -17,13 +17,14 @@ void RegisterWidgetContent(platform::engine::ComponentTypes& types);
 
 class CircleImage : public BaseImage {
  public:
-  // Bounds of the stored fields: every segment is a vertex (two in a ring), so a count
-  // without a bound is an allocation without one. No screen draws a circle of more segments.
+  // Bounds of the stored fields: every segment drawn is a vertex (two in a ring), so a count
+  // without a bound is an allocation without one. No screen draws a circle of more segments,
+  // nor more than a hundred turns of one; a fill past 1 draws further turns, below 0 nothing.
   static constexpr int kMinSegements = 0;
   static constexpr int kMaxSegements = 10000;
-  static constexpr float kMinFillPercent = 0.0f;
-  static constexpr float kMaxFillPercent = 1.0f;
-  // Within the bounds above; a fill that is not a number is the lower bound.
+  static constexpr float kMinFillPercent = -100.0f;
+  static constexpr float kMaxFillPercent = 100.0f;
+  // Within the bounds above; a fill that is not a number is 0.
   static int ClampSegements(int value);
   static float ClampFillPercent(float value);
 

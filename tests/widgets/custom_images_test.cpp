@@ -66,7 +66,10 @@ TEST_F(CustomImageTest, ACircleHasOneVertexPerSegmentAndClosesOnlyWhenFull) {
       {"negative segments", false, 1.0f, -4, 0, 0},
       // Beyond the bounds: no more than the largest circle, and no int made of a huge fill.
       {"huge segment count", true, 1.0f, 100000000, CircleImage::kMaxSegements + 1, CircleImage::kMaxSegements},
-      {"huge fill", true, 1e30f, 20, 21, 20},
+      {"one and a half turns", true, 1.5f, 20, 31, 29},
+      {"huge fill", true, 1e30f, 20, 2001, 1999},
+      {"huge fill of the largest circle", true, 1e30f, 100000000, CircleImage::kMaxSegements + 1,
+       CircleImage::kMaxSegements - 1},
       {"fill that is no number", true, std::nanf(""), 20, 1, 0},
       {"negative fill ring", false, -1e30f, 20, 0, 0},
   };

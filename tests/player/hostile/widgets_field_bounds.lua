@@ -1,5 +1,5 @@
--- expect: circle segements 10000 fill 1.0
--- expect: circle segements 0 fill 0.0
+-- expect: circle segements 10000 fill 100.0
+-- expect: circle segements 0 fill -100.0
 -- expect: circle fill that is no number 0.0
 -- expect: label 1999
 -- expect: the item index must be from 0 to 9999, got 2147483647
