@@ -132,7 +132,7 @@ TEST_F(WidgetContentTest, NumbersOutsideTheirBoundsLoadAtTheNearestBound) {
   for (int i = 0; i < 3000; ++i) manyColours += i ? ",[0,0,1]" : "[0,0,1]";
   manyColours += "]";
   std::string manyOptions = "[";
-  for (int i = 0; i < 3000; ++i) manyOptions += i ? ",{\"text\": \"o\"}" : "{\"text\": \"o\"}";
+  for (int i = 0; i < platform::ui::Dropdown::kMaxOptions + 5; ++i) manyOptions += i ? ",{\"text\": \"o\"}" : "{\"text\": \"o\"}";
   manyOptions += "]";
   struct Case {
     const char* type;

@@ -28,7 +28,7 @@ class Dropdown : public Selectable, public IPointerClickHandler, public ISubmitH
   class DropdownEvent : public UIEvent<int> {};
 
   // Every option is a row of scene objects while the list is open: no list holds more.
-  static constexpr int kMaxOptions = 1000;
+  static constexpr int kMaxOptions = 100000;
 
   const std::vector<OptionData>& options() const { return options_; }
   // Options past kMaxOptions are left out.
