@@ -118,19 +118,32 @@ Handle<GameObject> GameObject::Find(std::string_view name) {
   return {};
 }
 
-bool GameObject::activeInHierarchy() const {
-  if (!active_ || IsDestroyed()) return false;
-  for (auto p = parent_.Lock(); p; p = p->parent_.Lock())
-    if (!p->active_) return false;
-  return true;
-}
-
 void GameObject::SetActive(bool active) {
   if (active == active_) return;
   bool before = activeInHierarchy();
   active_ = active;
+  RefreshHierarchy();
   bool after = activeInHierarchy();
   if (before != after) PropagateActivation(after);
+}
+
+void GameObject::RefreshHierarchy() {
+  auto p = parent_.Lock();
+  bool state = active_ && (!p || p->inHierarchy_);
+  if (state == inHierarchy_) return;
+  inHierarchy_ = state;
+  // Below an inactive object nothing changes, so the walk stops there. No callback runs
+  // here, so the tree cannot change under it.
+  std::vector<GameObject*> stack{this};
+  while (!stack.empty()) {
+    GameObject* g = stack.back();
+    stack.pop_back();
+    for (const auto& w : g->children_)
+      if (auto c = w.lock(); c && c->active_ && c->inHierarchy_ != state) {
+        c->inHierarchy_ = state;
+        stack.push_back(c.get());
+      }
+  }
 }
 
 bool GameObject::ActivateComponents(bool becameActive) {
@@ -189,10 +202,38 @@ void GameObject::PropagateActivation(bool becameActive) {
   }
 }
 
+// Walks up from the candidate and through this object's subtree a step at a time in turns,
+// so that the cost is that of the shorter walk: a new leaf under the bottom of a deep chain
+// and a deep chain under a new root both cost a step or two.
+bool GameObject::IsSelfOrBelow(const std::shared_ptr<GameObject>& candidate) const {
+  struct Open {
+    const GameObject* object;
+    std::size_t next;
+  };
+  std::vector<Open> down{{this, 0}};
+  for (auto up = candidate;;) {
+    if (!up) return false;
+    if (up.get() == this) return true;
+    up = up->parent_.Lock();
+    while (!down.empty()) {
+      Open& top = down.back();
+      if (top.next == top.object->children_.size()) {
+        down.pop_back();
+        continue;
+      }
+      auto c = top.object->children_[top.next++].lock();
+      if (!c || c->IsDestroyed()) continue;
+      if (c == candidate) return true;
+      down.push_back({c.get(), 0});
+      break;
+    }
+    if (down.empty()) return false;
+  }
+}
+
 void GameObject::SetParent(const Handle<GameObject>& parent) {
   if (auto p = parent.Lock()) {
-    for (auto a = p; a; a = a->parent_.Lock())
-      if (a.get() == this) throw HierarchyError(kCycle);
+    if (IsSelfOrBelow(p)) throw HierarchyError(kCycle);
     if (p->destroying_) throw HierarchyError(kUnderDestroyed);
   }
   bool before = activeInHierarchy();
@@ -204,6 +245,7 @@ void GameObject::SetParent(const Handle<GameObject>& parent) {
   }
   parent_ = parent;
   if (auto p = parent.Lock()) p->children_.push_back(std::static_pointer_cast<GameObject>(shared_from_this()));
+  RefreshHierarchy();
   bool after = activeInHierarchy();
   if (before != after) PropagateActivation(after);
 }

@@ -73,22 +73,26 @@ namespace {
 void VisitDrawOrder(const Canvas& canvas, const std::function<bool(const Graphic&, int)>& visit) {
   auto canvasObject = canvas.gameObject().Lock();
   int index = 0;
-  auto walk = [&](auto& self, const std::shared_ptr<engine::GameObject>& g) -> bool {
-    if (!g || !g->activeInHierarchy()) return false;
+  // Without recursion: a script can build a chain far deeper than the stack.
+  std::vector<engine::Handle<engine::GameObject>> stack{canvas.gameObject()};
+  while (!stack.empty()) {
+    auto g = stack.back().Lock();
+    stack.pop_back();
+    if (!g || !g->activeInHierarchy()) continue;
     // A nested canvas draws its own graphics.
+    bool nested = false;
     if (g != canvasObject)
       for (auto& c : g->GetComponents<Canvas>())
-        if (c->enabled()) return false;
+        if (c->enabled()) nested = true;
+    if (nested) continue;
     for (auto& gr : g->GetComponents<Graphic>()) {
       if (!gr->IsActive()) continue;
-      if (visit(*gr.Get(), index)) return true;
+      if (visit(*gr.Get(), index)) return;
       ++index;
     }
-    for (auto& child : g->children())
-      if (self(self, child.Lock())) return true;
-    return false;
-  };
-  walk(walk, canvasObject);
+    auto children = g->children();
+    stack.insert(stack.end(), children.rbegin(), children.rend());
+  }
 }
 
 }  // namespace

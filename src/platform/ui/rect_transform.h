@@ -56,9 +56,20 @@ class RectTransform : public engine::Component {
   engine::Handle<RectTransform> parentRect() const;
 
  private:
+  // Where the element sits in the world, worked out from the top of its chain of rect
+  // transforms down in one pass, without recursion: a script can build a chain far deeper
+  // than the stack, and a per-level recursion would also walk the chain once per level.
+  struct Placement {
+    Rect rect;
+    Vector3 position;
+    Vector3 scale;
+  };
+  Placement Place() const;
+  // This element's part of Place, given its parent's placement (null for a root element).
+  Placement PlaceUnder(const Placement* parent) const;
   bool DrivenByCanvas() const;
   Rect ParentRect() const;
-  Vector2 AnchorReference() const;
+  Vector2 AnchorReference(const Rect& parent) const;
 
   Vector2 anchorMin_{0.5f, 0.5f};
   Vector2 anchorMax_{0.5f, 0.5f};
