@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/engine/application.h"
+#include "platform/ui/text.h"
 #include "support/engine_fixture.h"
 #include "ui_test_scene.h"
 
@@ -111,6 +112,36 @@ TEST_F(RectTransformTest, CanvasScalerMatchesTheReferenceResolution) {
     Frames(1);
     EXPECT_FLOAT_EQ(ui.canvas->scaleFactor(), c.expected) << "match " << c.match;
   }
+}
+
+// A chain of elements far deeper than the call stack allows a recursion to go, built
+// bottom-up as a script builds one, each element one unit right of its parent's centre, with
+// a label at the bottom.
+TEST_F(RectTransformTest, AChainDeeperThanTheStackIsPlacedCountedAndDrawn) {
+  constexpr int kDepth = 200000;
+  UiScene ui;
+  auto bottom = GameObject::Create("bottom");
+  auto top = bottom;
+  for (int i = 0; i < kDepth; ++i) {
+    EnsureRectTransform(top)->SetAnchoredPosition({1, 0});
+    auto next = GameObject::Create("n");
+    EnsureRectTransform(next);
+    top->SetParent(next);
+    top = next;
+  }
+  EnsureRectTransform(top)->SetAnchoredPosition({0, 0});
+  auto label = bottom->AddComponent<Text>();
+  top->SetParent(ui.root);
+  auto rt = bottom->GetComponent<RectTransform>();
+  EXPECT_EQ(rt->position().x, 640.0f + kDepth);
+  EXPECT_EQ(rt->position().y, 360.0f);
+  EXPECT_EQ(rt->lossyScale().x, 1.0f);
+  EXPECT_EQ(rt->rect().width, 100.0f);
+  EXPECT_EQ(GetComponentsInChildren<RectTransform>(top).size(), static_cast<size_t>(kDepth + 1));
+  EXPECT_EQ(label->depth(), 0);
+  top->SetActive(false);
+  EXPECT_TRUE(GetComponentsInChildren<RectTransform>(top).empty());
+  EXPECT_EQ(GetComponentsInChildren<RectTransform>(top, true).size(), static_cast<size_t>(kDepth + 1));
 }
 
 }  // namespace
