@@ -1,6 +1,8 @@
 #include "platform/ui/graphic.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/engine/time.h"
 #include "platform/ui/rect_transform.h"
@@ -165,8 +167,30 @@ void GraphicRegistry::Unregister(Graphic& g) {
 
 std::vector<Handle<Graphic>> GraphicRegistry::GraphicsForCanvas(const Canvas& canvas) {
   std::vector<Handle<Graphic>> out;
+  // Each graphic's canvas is the first enabled one at or above it. Remembering what each
+  // object visited leads to keeps a tree of graphics to one walk up in all, however deep.
+  std::unordered_map<const engine::GameObject*, const Canvas*> found;
+  auto canvasOf = [&](const Graphic& graphic) {
+    std::vector<const engine::GameObject*> path;
+    const Canvas* result = nullptr;
+    for (auto g = graphic.gameObject().Lock(); g; g = g->parent().Lock()) {
+      if (auto it = found.find(g.get()); it != found.end()) {
+        result = it->second;
+        break;
+      }
+      path.push_back(g.get());
+      for (auto& c : g->GetComponents<Canvas>())
+        if (c->enabled()) {
+          result = c.Get();
+          break;
+        }
+      if (result) break;
+    }
+    for (const auto* g : path) found.emplace(g, result);
+    return result;
+  };
   for (const auto& h : Registry())
-    if (auto g = h.Lock(); g && g->canvas().Get() == &canvas) out.push_back(h);
+    if (auto g = h.Lock(); g && canvasOf(*g) == &canvas) out.push_back(h);
   return out;
 }
 
