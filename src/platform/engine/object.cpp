@@ -12,6 +12,7 @@ namespace platform::engine {
 
 namespace {
 std::atomic<std::int64_t> gNextInstanceId{1};
+std::uint64_t gTreeVersion = 1;
 
 constexpr const char* kCycle = "the new parent is the object itself or one of its children";
 constexpr const char* kUnderDestroyed = "the new parent is being destroyed";
@@ -22,6 +23,9 @@ Player& RequirePlayer() {
   return *p;
 }
 }  // namespace
+
+std::uint64_t TreeVersion() { return gTreeVersion; }
+void BumpTreeVersion() { ++gTreeVersion; }
 
 Object::Object() : instanceId_(gNextInstanceId++) {}
 
@@ -72,6 +76,7 @@ bool Component::isActiveAndEnabled() const {
 void Component::SetEnabled(bool enabled) {
   if (enabled == enabled_) return;
   enabled_ = enabled;
+  BumpTreeVersion();
   auto go = gameObject_.Lock();
   if (!go || !go->activeInHierarchy() || IsDestroyed()) return;
   if (enabled && !onEnableCalled_) {
@@ -120,6 +125,7 @@ Handle<GameObject> GameObject::Find(std::string_view name) {
 
 void GameObject::SetActive(bool active) {
   if (active == active_) return;
+  BumpTreeVersion();
   bool before = activeInHierarchy();
   active_ = active;
   RefreshHierarchy();
@@ -244,6 +250,7 @@ void GameObject::SetParent(const Handle<GameObject>& parent) {
     });
   }
   parent_ = parent;
+  BumpTreeVersion();
   if (auto p = parent.Lock()) p->children_.push_back(std::static_pointer_cast<GameObject>(shared_from_this()));
   RefreshHierarchy();
   bool after = activeInHierarchy();
@@ -280,6 +287,7 @@ void GameObject::Attach(const std::shared_ptr<Component>& c) {
   if (IsDestroyed() || destroying_) throw MissingReferenceError("AddComponent on a destroyed scene object");
   c->gameObject_ = Handle<GameObject>(std::static_pointer_cast<GameObject>(shared_from_this()));
   components_.push_back(c);
+  BumpTreeVersion();
   scene_->AddComponent(c);
   if (activeInHierarchy()) {
     c->awoken_ = true;
@@ -324,6 +332,7 @@ void Scene::DestroyComponent(const std::shared_ptr<Component>& c) {
   }
   if (c->awoken_) Guarded([&] { c->OnDestroy(); });
   c->destroyed_ = true;
+  BumpTreeVersion();
   sweepNeeded_ = true;
   if (auto* p = Player::Current()) p->StopRoutines(c.get());
   if (auto go = c->gameObject_.Lock(); go && !go->destroying_) MarkComponentsDirty(go);
@@ -358,6 +367,7 @@ void Scene::DestroyGameObject(const std::shared_ptr<GameObject>& go) {
     std::shared_ptr<GameObject> g = std::move(top.object);
     levels.pop_back();
     g->destroyed_ = true;
+    BumpTreeVersion();
     if (g->transform_) g->transform_->destroyed_ = true;
     sweepNeeded_ = true;
     if (auto p = g->parent_.Lock(); p && !p->destroying_) MarkChildrenDirty(p);

@@ -56,6 +56,12 @@ class Object : public std::enable_shared_from_this<Object> {
   std::int64_t instanceId_;
 };
 
+// Changes with every reparenting, activation, component added, destroyed or switched, and
+// every object destroyed: a value worked out from the tree (a UI element's placement) may be
+// kept while it stays the same. Other code that changes what such a value reads bumps it too.
+std::uint64_t TreeVersion();
+void BumpTreeVersion();
+
 template <class T>
 Handle<T> HandleOf(T* object) {
   if (!object) return {};

@@ -65,17 +65,38 @@ RectTransform::Placement RectTransform::PlaceUnder(const Placement* parent) cons
 }
 
 RectTransform::Placement RectTransform::Place() const {
-  // A canvas-driven element ignores its parent, so the chain stops there.
+  const std::uint64_t version = engine::TreeVersion();
+  const int width = Screen::width(), height = Screen::height();
+  auto fresh = [&](const RectTransform& r) {
+    return r.placedVersion_ == version && r.placedWidth_ == width && r.placedHeight_ == height;
+  };
+  if (fresh(*this)) return placed_;
+  // Up to a canvas-driven element (it ignores its parent), a root element or one whose
+  // placement is still valid.
   std::vector<std::shared_ptr<RectTransform>> chain;
   chain.push_back(std::const_pointer_cast<RectTransform>(
       std::static_pointer_cast<const RectTransform>(shared_from_this())));
+  bool known = false;
   while (!chain.back()->DrivenByCanvas()) {
     auto p = chain.back()->parentRect().Lock();
     if (!p) break;
+    known = fresh(*p);
     chain.push_back(std::move(p));
+    if (known) break;
   }
-  Placement placed = chain.back()->PlaceUnder(nullptr);
-  for (auto it = std::next(chain.rbegin()); it != chain.rend(); ++it) placed = (*it)->PlaceUnder(&placed);
+  auto it = chain.rbegin();
+  Placement placed = known ? (*it)->placed_ : (*it)->PlaceUnder(nullptr);
+  auto keep = [&](const RectTransform& r) {
+    r.placed_ = placed;
+    r.placedVersion_ = version;
+    r.placedWidth_ = width;
+    r.placedHeight_ = height;
+  };
+  keep(**it);
+  for (++it; it != chain.rend(); ++it) {
+    placed = (*it)->PlaceUnder(&placed);
+    keep(**it);
+  }
   return placed;
 }
 
@@ -95,6 +116,7 @@ Vector3 RectTransform::localPosition() const {
 void RectTransform::SetLocalPosition(Vector3 p) {
   anchoredPosition_ = p.xy() - AnchorReference(ParentRect());
   localZ_ = p.z;
+  engine::BumpTreeVersion();
 }
 
 Vector3 RectTransform::lossyScale() const { return Place().scale; }
