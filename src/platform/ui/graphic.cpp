@@ -12,10 +12,18 @@ namespace platform::ui {
 using engine::Handle;
 
 namespace {
-std::vector<Handle<Graphic>>& Registry() {
-  static std::vector<Handle<Graphic>> r;
+// Unregistering only marks the graphic, and its stale entries are dropped in bulk once the
+// list has doubled, so that enabling or disabling thousands of graphics stays linear.
+struct RegistryEntry {
+  Handle<Graphic> graphic;
+  std::uint64_t ticket;
+};
+std::vector<RegistryEntry>& Registry() {
+  static std::vector<RegistryEntry> r;
   return r;
 }
+std::size_t gRegistryPruneAt = 64;
+std::uint64_t gNextTicket = 1;
 }  // namespace
 
 void Graphic::SetColor(Color c) {
@@ -154,16 +162,24 @@ engine::Routine Graphic::ColorFade(Color from, Color to, float duration, bool ig
   canvasRenderer_.SetColor(to);
 }
 
-void GraphicRegistry::Register(Graphic& g) {
-  auto& r = Registry();
-  std::erase_if(r, [](const Handle<Graphic>& h) { return h.IsNull(); });
-  auto h = engine::HandleOf(&g);
-  if (std::none_of(r.begin(), r.end(), [&](const Handle<Graphic>& x) { return x.Get() == &g; })) r.push_back(h);
+std::shared_ptr<Graphic> GraphicRegistry::Live(const Handle<Graphic>& graphic, std::uint64_t ticket) {
+  auto g = graphic.Lock();
+  return g && g->registered_ && g->registryTicket_ == ticket ? g : nullptr;
 }
 
-void GraphicRegistry::Unregister(Graphic& g) {
-  std::erase_if(Registry(), [&](const Handle<Graphic>& h) { return h.IsNull() || h.Get() == &g; });
+void GraphicRegistry::Register(Graphic& g) {
+  if (g.registered_) return;
+  auto& r = Registry();
+  g.registered_ = true;
+  g.registryTicket_ = gNextTicket++;
+  r.push_back({engine::HandleOf(&g), g.registryTicket_});
+  if (r.size() >= gRegistryPruneAt) {
+    std::erase_if(r, [](const RegistryEntry& e) { return !Live(e.graphic, e.ticket); });
+    gRegistryPruneAt = std::max<std::size_t>(64, r.size() * 2);
+  }
 }
+
+void GraphicRegistry::Unregister(Graphic& g) { g.registered_ = false; }
 
 std::vector<Handle<Graphic>> GraphicRegistry::GraphicsForCanvas(const Canvas& canvas) {
   std::vector<Handle<Graphic>> out;
@@ -189,8 +205,8 @@ std::vector<Handle<Graphic>> GraphicRegistry::GraphicsForCanvas(const Canvas& ca
     for (const auto* g : path) found.emplace(g, result);
     return result;
   };
-  for (const auto& h : Registry())
-    if (auto g = h.Lock(); g && canvasOf(*g) == &canvas) out.push_back(h);
+  for (const auto& e : Registry())
+    if (auto g = Live(e.graphic, e.ticket); g && canvasOf(*g) == &canvas) out.push_back(e.graphic);
   return out;
 }
 
