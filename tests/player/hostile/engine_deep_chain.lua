@@ -1,9 +1,11 @@
 -- A chain 300,000 objects deep, built bottom-up (each new object becomes the parent of the
 -- old root), is switched off and on, given a layer, searched, refused as its own child,
--- given a leaf at the bottom and destroyed: each step ends quickly and nothing overflows.
+-- given a leaf at the bottom and destroyed; then a chain of 30,000 labels under a canvas is
+-- drawn for two frames: each step ends quickly and nothing overflows.
 -- expect: chain: top off, bottom inactive; top on, bottom active
 -- expect: chain: found the bottom, cycle refused, leaf active
 -- expect: chain: destroyed
+-- expect: labels: drawn twice
 -- expect: [player] the app quit
 -- reject: [Exception]
 -- reject: stack overflow
@@ -38,9 +40,27 @@ function App:Awake()
 
   GameObject.Destroy(top)
   self.leaf = leaf
+
+  local canvas = UIButtonExtension.CreateUIElementRoot("Canvas", 100, 100)
+  canvas:AddComponent("Canvas")
+  local labels = UIButtonExtension.CreateUIText("l0", "x", nil)
+  for i = 1, 29999 do
+    local n = UIButtonExtension.CreateUIText("l" .. i, "x", nil)
+    labels.transform.parent = n.transform
+    labels = n
+  end
+  labels.transform.parent = canvas.transform
 end
 
 function App:Start()
   LogUtils.Log("chain: " .. (tostring(self.leaf) == "null" and "destroyed" or "still there"))
-  Client.NativePlugins.device:QuitApp()
+end
+
+local frames = 0
+function App:Update()
+  frames = frames + 1
+  if frames == 3 then
+    LogUtils.Log("labels: drawn twice")
+    Client.NativePlugins.device:QuitApp()
+  end
 end
