@@ -170,10 +170,16 @@ void UIButtonExtension::SetParentAndAlign(const GameObjectHandle& child, const G
 }
 
 void UIButtonExtension::SetLayerRecursively(const GameObjectHandle& go, int layer) {
-  auto g = go.Lock();
-  if (!g) return;
-  g->SetLayer(layer);
-  for (const auto& child : g->children()) SetLayerRecursively(child, layer);
+  // Without recursion: a script can build a chain far deeper than the stack.
+  std::vector<GameObjectHandle> stack{go};
+  while (!stack.empty()) {
+    auto g = stack.back().Lock();
+    stack.pop_back();
+    if (!g) continue;
+    g->SetLayer(layer);
+    auto children = g->children();
+    stack.insert(stack.end(), children.begin(), children.end());
+  }
 }
 
 UIButtonExtension::GameObjectHandle UIButtonExtension::CreateNewUI() {

@@ -354,4 +354,25 @@ TEST_F(ButtonExtensionTest, AnEventKeptAfterItsButtonIsDestroyedIsGone) {
   EXPECT_TRUE(own->gone());
 }
 
+// Far deeper than the call stack allows a recursion to go; built bottom-up as a script builds
+// one. Every object takes the layer, a side branch included.
+TEST_F(ButtonExtensionTest, SetLayerRecursivelyReachesTheBottomOfAChainDeeperThanTheStack) {
+  constexpr int kDepth = 200000;
+  auto bottom = UIButtonExtension::CreateUIObject("bottom", {});
+  auto top = bottom;
+  for (int i = 1; i < kDepth; ++i) {
+    auto next = UIButtonExtension::CreateUIObject("n", {});
+    top->SetParent(next);
+    top = next;
+  }
+  auto side = UIButtonExtension::CreateUIObject("side", top);
+  UIButtonExtension::SetLayerRecursively(top, 5);
+  EXPECT_EQ(top->layer(), 5);
+  EXPECT_EQ(bottom->layer(), 5);
+  EXPECT_EQ(side->layer(), 5);
+  auto leaf = UIButtonExtension::CreateUIObject("leaf", {});
+  UIButtonExtension::SetParentAndAlign(leaf, bottom);
+  EXPECT_EQ(leaf->layer(), 5);
+}
+
 }  // namespace

@@ -12,6 +12,7 @@ namespace platform::engine {
 
 namespace {
 std::atomic<std::int64_t> gNextInstanceId{1};
+std::uint64_t gTreeVersion = 1;
 
 constexpr const char* kCycle = "the new parent is the object itself or one of its children";
 constexpr const char* kUnderDestroyed = "the new parent is being destroyed";
@@ -22,6 +23,9 @@ Player& RequirePlayer() {
   return *p;
 }
 }  // namespace
+
+std::uint64_t TreeVersion() { return gTreeVersion; }
+void BumpTreeVersion() { ++gTreeVersion; }
 
 Object::Object() : instanceId_(gNextInstanceId++) {}
 
@@ -72,6 +76,7 @@ bool Component::isActiveAndEnabled() const {
 void Component::SetEnabled(bool enabled) {
   if (enabled == enabled_) return;
   enabled_ = enabled;
+  BumpTreeVersion();
   auto go = gameObject_.Lock();
   if (!go || !go->activeInHierarchy() || IsDestroyed()) return;
   if (enabled && !onEnableCalled_) {
@@ -118,19 +123,33 @@ Handle<GameObject> GameObject::Find(std::string_view name) {
   return {};
 }
 
-bool GameObject::activeInHierarchy() const {
-  if (!active_ || IsDestroyed()) return false;
-  for (auto p = parent_.Lock(); p; p = p->parent_.Lock())
-    if (!p->active_) return false;
-  return true;
-}
-
 void GameObject::SetActive(bool active) {
   if (active == active_) return;
+  BumpTreeVersion();
   bool before = activeInHierarchy();
   active_ = active;
+  RefreshHierarchy();
   bool after = activeInHierarchy();
   if (before != after) PropagateActivation(after);
+}
+
+void GameObject::RefreshHierarchy() {
+  auto p = parent_.Lock();
+  bool state = active_ && (!p || p->inHierarchy_);
+  if (state == inHierarchy_) return;
+  inHierarchy_ = state;
+  // Below an inactive object nothing changes, so the walk stops there. No callback runs
+  // here, so the tree cannot change under it.
+  std::vector<GameObject*> stack{this};
+  while (!stack.empty()) {
+    GameObject* g = stack.back();
+    stack.pop_back();
+    for (const auto& w : g->children_)
+      if (auto c = w.lock(); c && c->active_ && c->inHierarchy_ != state) {
+        c->inHierarchy_ = state;
+        stack.push_back(c.get());
+      }
+  }
 }
 
 bool GameObject::ActivateComponents(bool becameActive) {
@@ -189,10 +208,38 @@ void GameObject::PropagateActivation(bool becameActive) {
   }
 }
 
+// Walks up from the candidate and through this object's subtree a step at a time in turns,
+// so that the cost is that of the shorter walk: a new leaf under the bottom of a deep chain
+// and a deep chain under a new root both cost a step or two.
+bool GameObject::IsSelfOrBelow(const std::shared_ptr<GameObject>& candidate) const {
+  struct Open {
+    const GameObject* object;
+    std::size_t next;
+  };
+  std::vector<Open> down{{this, 0}};
+  for (auto up = candidate;;) {
+    if (!up) return false;
+    if (up.get() == this) return true;
+    up = up->parent_.Lock();
+    while (!down.empty()) {
+      Open& top = down.back();
+      if (top.next == top.object->children_.size()) {
+        down.pop_back();
+        continue;
+      }
+      auto c = top.object->children_[top.next++].lock();
+      if (!c || c->IsDestroyed()) continue;
+      if (c == candidate) return true;
+      down.push_back({c.get(), 0});
+      break;
+    }
+    if (down.empty()) return false;
+  }
+}
+
 void GameObject::SetParent(const Handle<GameObject>& parent) {
   if (auto p = parent.Lock()) {
-    for (auto a = p; a; a = a->parent_.Lock())
-      if (a.get() == this) throw HierarchyError(kCycle);
+    if (IsSelfOrBelow(p)) throw HierarchyError(kCycle);
     if (p->destroying_) throw HierarchyError(kUnderDestroyed);
   }
   bool before = activeInHierarchy();
@@ -203,7 +250,9 @@ void GameObject::SetParent(const Handle<GameObject>& parent) {
     });
   }
   parent_ = parent;
+  BumpTreeVersion();
   if (auto p = parent.Lock()) p->children_.push_back(std::static_pointer_cast<GameObject>(shared_from_this()));
+  RefreshHierarchy();
   bool after = activeInHierarchy();
   if (before != after) PropagateActivation(after);
 }
@@ -238,6 +287,7 @@ void GameObject::Attach(const std::shared_ptr<Component>& c) {
   if (IsDestroyed() || destroying_) throw MissingReferenceError("AddComponent on a destroyed scene object");
   c->gameObject_ = Handle<GameObject>(std::static_pointer_cast<GameObject>(shared_from_this()));
   components_.push_back(c);
+  BumpTreeVersion();
   scene_->AddComponent(c);
   if (activeInHierarchy()) {
     c->awoken_ = true;
@@ -282,6 +332,7 @@ void Scene::DestroyComponent(const std::shared_ptr<Component>& c) {
   }
   if (c->awoken_) Guarded([&] { c->OnDestroy(); });
   c->destroyed_ = true;
+  BumpTreeVersion();
   sweepNeeded_ = true;
   if (auto* p = Player::Current()) p->StopRoutines(c.get());
   if (auto go = c->gameObject_.Lock(); go && !go->destroying_) MarkComponentsDirty(go);
@@ -316,6 +367,7 @@ void Scene::DestroyGameObject(const std::shared_ptr<GameObject>& go) {
     std::shared_ptr<GameObject> g = std::move(top.object);
     levels.pop_back();
     g->destroyed_ = true;
+    BumpTreeVersion();
     if (g->transform_) g->transform_->destroyed_ = true;
     sweepNeeded_ = true;
     if (auto p = g->parent_.Lock(); p && !p->destroying_) MarkChildrenDirty(p);

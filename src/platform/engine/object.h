@@ -56,6 +56,12 @@ class Object : public std::enable_shared_from_this<Object> {
   std::int64_t instanceId_;
 };
 
+// Changes with every reparenting, activation, component added, destroyed or switched, and
+// every object destroyed: a value worked out from the tree (a UI element's placement) may be
+// kept while it stays the same. Other code that changes what such a value reads bumps it too.
+std::uint64_t TreeVersion();
+void BumpTreeVersion();
+
 template <class T>
 Handle<T> HandleOf(T* object) {
   if (!object) return {};
@@ -136,7 +142,7 @@ class GameObject : public Object {
   void SetLayer(int layer) { layer_ = layer; }
 
   bool activeSelf() const { return active_; }
-  bool activeInHierarchy() const;
+  bool activeInHierarchy() const { return inHierarchy_ && !IsDestroyed(); }
   void SetActive(bool active);
 
   Handle<GameObject> parent() const { return parent_; }
@@ -184,6 +190,11 @@ class GameObject : public Object {
   friend class Object;
   void Attach(const std::shared_ptr<Component>& c);
   void PropagateActivation(bool becameActive);
+  // Brings inHierarchy_ of this object and of the objects below it up to date after its own
+  // flag or its parent changed; visits only the objects whose state changes.
+  void RefreshHierarchy();
+  // Whether candidate is this object or one of its descendants.
+  bool IsSelfOrBelow(const std::shared_ptr<GameObject>& candidate) const;
   // Wakes, enables or disables this object's components; false when a callback changed the
   // object's state so that its children are not to be visited.
   bool ActivateComponents(bool becameActive);
@@ -193,6 +204,9 @@ class GameObject : public Object {
   std::string tag_ = "Untagged";
   int layer_ = 0;
   bool active_ = true;
+  // active_ here and on every ancestor; kept up to date so that reading it costs nothing on a
+  // deep tree.
+  bool inHierarchy_ = true;
   bool dontDestroyOnLoad_ = false;
   bool childrenDirty_ = false;    // children_ holds destroyed entries until the next sweep
   bool componentsDirty_ = false;  // the same for components_
@@ -209,13 +223,19 @@ Handle<T> Component::GetComponent() const {
   return go ? go->GetComponent<T>() : Handle<T>{};
 }
 
+// Depth first, the object before its children, without recursion: a chain built by a script
+// can be far deeper than the stack.
 template <class T>
 Handle<T> GameObject::GetComponentInChildren(bool includeInactive) const {
-  if (includeInactive || activeInHierarchy())
-    if (auto h = GetComponent<T>()) return h;
-  for (const auto& w : children_)
-    if (auto child = w.lock(); child && !child->IsDestroyed())
-      if (auto h = child->GetComponentInChildren<T>(includeInactive)) return h;
+  std::vector<const GameObject*> stack{this};
+  while (!stack.empty()) {
+    const GameObject* g = stack.back();
+    stack.pop_back();
+    if (!includeInactive && !g->activeInHierarchy()) continue;  // nor anything below it
+    if (auto h = g->GetComponent<T>()) return h;
+    for (auto it = g->children_.rbegin(); it != g->children_.rend(); ++it)
+      if (auto child = it->lock(); child && !child->IsDestroyed()) stack.push_back(child.get());
+  }
   return {};
 }
 

@@ -12,10 +12,16 @@ enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpac
 class Canvas : public engine::Component {
  public:
   RenderMode renderMode() const { return renderMode_; }
-  void SetRenderMode(RenderMode m) { renderMode_ = m; }
+  void SetRenderMode(RenderMode m) {
+    renderMode_ = m;
+    engine::BumpTreeVersion();
+  }
   // Screen pixels per canvas unit.
   float scaleFactor() const { return scaleFactor_; }
-  void SetScaleFactor(float s) { scaleFactor_ = s > 0 ? s : scaleFactor_; }
+  void SetScaleFactor(float s) {
+    scaleFactor_ = s > 0 ? s : scaleFactor_;
+    engine::BumpTreeVersion();
+  }
   float referencePixelsPerUnit() const { return referencePixelsPerUnit_; }
   void SetReferencePixelsPerUnit(float v) { referencePixelsPerUnit_ = v; }
   int sortingOrder() const { return sortingOrder_; }

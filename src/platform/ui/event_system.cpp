@@ -1,6 +1,7 @@
 #include "platform/ui/event_system.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "platform/engine/log.h"
 #include "platform/engine/time.h"
@@ -20,9 +21,11 @@ std::vector<Handle<EventSystem>>& Systems() {
 constexpr float kDoubleClickTime = 0.3f;
 
 Handle<GameObject> FindCommonRoot(const Handle<GameObject>& a, const Handle<GameObject>& b) {
+  // One walk up each side, not one up b for each ancestor of a: deep chains stay linear.
+  std::unordered_set<const GameObject*> above;
+  for (auto y = b.Lock(); y; y = y->parent().Lock()) above.insert(y.get());
   for (auto x = a.Lock(); x; x = x->parent().Lock())
-    for (auto y = b.Lock(); y; y = y->parent().Lock())
-      if (x == y) return Handle<GameObject>(x);
+    if (above.contains(x.get())) return Handle<GameObject>(x);
   return {};
 }
 }  // namespace

@@ -1,6 +1,8 @@
 #include "platform/ui/graphic.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/engine/time.h"
 #include "platform/ui/rect_transform.h"
@@ -10,10 +12,18 @@ namespace platform::ui {
 using engine::Handle;
 
 namespace {
-std::vector<Handle<Graphic>>& Registry() {
-  static std::vector<Handle<Graphic>> r;
+// Unregistering only marks the graphic, and its stale entries are dropped in bulk once the
+// list has doubled, so that enabling or disabling thousands of graphics stays linear.
+struct RegistryEntry {
+  Handle<Graphic> graphic;
+  std::uint64_t ticket;
+};
+std::vector<RegistryEntry>& Registry() {
+  static std::vector<RegistryEntry> r;
   return r;
 }
+std::size_t gRegistryPruneAt = 64;
+std::uint64_t gNextTicket = 1;
 }  // namespace
 
 void Graphic::SetColor(Color c) {
@@ -73,22 +83,26 @@ namespace {
 void VisitDrawOrder(const Canvas& canvas, const std::function<bool(const Graphic&, int)>& visit) {
   auto canvasObject = canvas.gameObject().Lock();
   int index = 0;
-  auto walk = [&](auto& self, const std::shared_ptr<engine::GameObject>& g) -> bool {
-    if (!g || !g->activeInHierarchy()) return false;
+  // Without recursion: a script can build a chain far deeper than the stack.
+  std::vector<engine::Handle<engine::GameObject>> stack{canvas.gameObject()};
+  while (!stack.empty()) {
+    auto g = stack.back().Lock();
+    stack.pop_back();
+    if (!g || !g->activeInHierarchy()) continue;
     // A nested canvas draws its own graphics.
+    bool nested = false;
     if (g != canvasObject)
       for (auto& c : g->GetComponents<Canvas>())
-        if (c->enabled()) return false;
+        if (c->enabled()) nested = true;
+    if (nested) continue;
     for (auto& gr : g->GetComponents<Graphic>()) {
       if (!gr->IsActive()) continue;
-      if (visit(*gr.Get(), index)) return true;
+      if (visit(*gr.Get(), index)) return;
       ++index;
     }
-    for (auto& child : g->children())
-      if (self(self, child.Lock())) return true;
-    return false;
-  };
-  walk(walk, canvasObject);
+    auto children = g->children();
+    stack.insert(stack.end(), children.rbegin(), children.rend());
+  }
 }
 
 }  // namespace
@@ -148,21 +162,51 @@ engine::Routine Graphic::ColorFade(Color from, Color to, float duration, bool ig
   canvasRenderer_.SetColor(to);
 }
 
-void GraphicRegistry::Register(Graphic& g) {
-  auto& r = Registry();
-  std::erase_if(r, [](const Handle<Graphic>& h) { return h.IsNull(); });
-  auto h = engine::HandleOf(&g);
-  if (std::none_of(r.begin(), r.end(), [&](const Handle<Graphic>& x) { return x.Get() == &g; })) r.push_back(h);
+std::shared_ptr<Graphic> GraphicRegistry::Live(const Handle<Graphic>& graphic, std::uint64_t ticket) {
+  auto g = graphic.Lock();
+  return g && g->registered_ && g->registryTicket_ == ticket ? g : nullptr;
 }
 
-void GraphicRegistry::Unregister(Graphic& g) {
-  std::erase_if(Registry(), [&](const Handle<Graphic>& h) { return h.IsNull() || h.Get() == &g; });
+void GraphicRegistry::Register(Graphic& g) {
+  if (g.registered_) return;
+  auto& r = Registry();
+  g.registered_ = true;
+  g.registryTicket_ = gNextTicket++;
+  r.push_back({engine::HandleOf(&g), g.registryTicket_});
+  if (r.size() >= gRegistryPruneAt) {
+    std::erase_if(r, [](const RegistryEntry& e) { return !Live(e.graphic, e.ticket); });
+    gRegistryPruneAt = std::max<std::size_t>(64, r.size() * 2);
+  }
 }
+
+void GraphicRegistry::Unregister(Graphic& g) { g.registered_ = false; }
 
 std::vector<Handle<Graphic>> GraphicRegistry::GraphicsForCanvas(const Canvas& canvas) {
   std::vector<Handle<Graphic>> out;
-  for (const auto& h : Registry())
-    if (auto g = h.Lock(); g && g->canvas().Get() == &canvas) out.push_back(h);
+  // Each graphic's canvas is the first enabled one at or above it. Remembering what each
+  // object visited leads to keeps a tree of graphics to one walk up in all, however deep.
+  std::unordered_map<const engine::GameObject*, const Canvas*> found;
+  auto canvasOf = [&](const Graphic& graphic) {
+    std::vector<const engine::GameObject*> path;
+    const Canvas* result = nullptr;
+    for (auto g = graphic.gameObject().Lock(); g; g = g->parent().Lock()) {
+      if (auto it = found.find(g.get()); it != found.end()) {
+        result = it->second;
+        break;
+      }
+      path.push_back(g.get());
+      for (auto& c : g->GetComponents<Canvas>())
+        if (c->enabled()) {
+          result = c.Get();
+          break;
+        }
+      if (result) break;
+    }
+    for (const auto* g : path) found.emplace(g, result);
+    return result;
+  };
+  for (const auto& e : Registry())
+    if (auto g = Live(e.graphic, e.ticket); g && canvasOf(*g) == &canvas) out.push_back(e.graphic);
   return out;
 }
 

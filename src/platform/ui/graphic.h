@@ -1,6 +1,7 @@
 #pragma once
 // Graphics: the visible UI elements, with a colour, a pointer-hit flag and a draw state.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -112,6 +113,10 @@ class Graphic : public UIBehaviour {
   bool materialDirty_ = false;
   std::shared_ptr<Material> material_;
   Mesh mesh_;
+  friend class GraphicRegistry;
+  bool registered_ = false;
+  // Which of the registry's entries for this graphic is the live one.
+  std::uint64_t registryTicket_ = 0;
 };
 
 // The depth() of every graphic that one canvas draws, found in one walk of its tree: for a
@@ -137,6 +142,10 @@ class GraphicRegistry {
   static void Unregister(Graphic& g);
   // The registered graphics whose canvas is canvas, in registry order.
   static std::vector<engine::Handle<Graphic>> GraphicsForCanvas(const Canvas& canvas);
+
+ private:
+  // The graphic when ticket is its live registration, else null.
+  static std::shared_ptr<Graphic> Live(const engine::Handle<Graphic>& graphic, std::uint64_t ticket);
 };
 
 // A plain coloured rectangle.

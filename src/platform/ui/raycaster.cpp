@@ -65,6 +65,8 @@ void GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<Ra
   auto canvas = GetComponent<Canvas>().Lock();
   if (!canvas || !canvas->enabled()) return;
   auto self = engine::HandleOf(static_cast<BaseRaycaster*>(this));
+  // One walk of the canvas for every hit's depth, not one each.
+  const CanvasDepths depths(*canvas);
   for (const auto& h : GraphicsAt(*canvas, eventData.position)) {
     auto g = h.Lock();
     RaycastResult r;
@@ -72,7 +74,7 @@ void GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<Ra
     r.module = self;
     r.distance = 0;
     r.index = static_cast<float>(resultAppendList.size());
-    r.depth = g->depth();
+    r.depth = depths.Of(*g);
     r.sortingLayer = canvas->sortingLayerID();
     r.sortingOrder = canvas->sortingOrder();
     r.screenPosition = eventData.position;

@@ -1,5 +1,8 @@
 #include "platform/ui/rect_transform.h"
 
+#include <iterator>
+#include <vector>
+
 #include "platform/engine/application.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/ui_behaviour.h"
@@ -38,53 +41,87 @@ Vector2 RectTransform::pivot() const { return DrivenByCanvas() ? Vector2{0.5f, 0
 
 Rect RectTransform::ParentRect() const {
   auto p = parentRect().Lock();
-  return p ? p->rect() : Rect{};
+  return p ? p->Place().rect : Rect{};
 }
 
-Rect RectTransform::rect() const {
-  Vector2 size;
+RectTransform::Placement RectTransform::PlaceUnder(const Placement* parent) const {
+  Placement out;
   if (DrivenByCanvas()) {
     float s = GetComponent<Canvas>()->scaleFactor();
-    size = Vector2{SafeDiv(static_cast<float>(Screen::width()), s), SafeDiv(static_cast<float>(Screen::height()), s)};
-  } else {
-    size = Vector2::Scale(ParentRect().size(), anchorMax_ - anchorMin_) + sizeDelta_;
+    Vector2 size{SafeDiv(static_cast<float>(Screen::width()), s), SafeDiv(static_cast<float>(Screen::height()), s)};
+    out.rect = Rect{-0.5f * size.x, -0.5f * size.y, size.x, size.y};
+    out.scale = {s, s, 1};
+    out.position = {static_cast<float>(Screen::width()) / 2, static_cast<float>(Screen::height()) / 2, 0};
+    return out;
   }
-  Vector2 pv = pivot();
-  return Rect{-pv.x * size.x, -pv.y * size.y, size.x, size.y};
+  Rect parentRect = parent ? parent->rect : Rect{};
+  Vector2 size = Vector2::Scale(parentRect.size(), anchorMax_ - anchorMin_) + sizeDelta_;
+  out.rect = Rect{-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+  Vector2 anchored = AnchorReference(parentRect) + anchoredPosition_;
+  Vector3 local{anchored.x, anchored.y, localZ_};
+  out.scale = parent ? Vector3::Scale(parent->scale, localScale_) : localScale_;
+  out.position = parent ? parent->position + Vector3::Scale(parent->scale, local) : local;
+  return out;
 }
 
-Vector2 RectTransform::AnchorReference() const {
-  Rect parent = ParentRect();
+RectTransform::Placement RectTransform::Place() const {
+  const std::uint64_t version = engine::TreeVersion();
+  const int width = Screen::width(), height = Screen::height();
+  auto fresh = [&](const RectTransform& r) {
+    return r.placedVersion_ == version && r.placedWidth_ == width && r.placedHeight_ == height;
+  };
+  if (fresh(*this)) return placed_;
+  // Up to a canvas-driven element (it ignores its parent), a root element or one whose
+  // placement is still valid.
+  std::vector<std::shared_ptr<RectTransform>> chain;
+  chain.push_back(std::const_pointer_cast<RectTransform>(
+      std::static_pointer_cast<const RectTransform>(shared_from_this())));
+  bool known = false;
+  while (!chain.back()->DrivenByCanvas()) {
+    auto p = chain.back()->parentRect().Lock();
+    if (!p) break;
+    known = fresh(*p);
+    chain.push_back(std::move(p));
+    if (known) break;
+  }
+  auto it = chain.rbegin();
+  Placement placed = known ? (*it)->placed_ : (*it)->PlaceUnder(nullptr);
+  auto keep = [&](const RectTransform& r) {
+    r.placed_ = placed;
+    r.placedVersion_ = version;
+    r.placedWidth_ = width;
+    r.placedHeight_ = height;
+  };
+  keep(**it);
+  for (++it; it != chain.rend(); ++it) {
+    placed = (*it)->PlaceUnder(&placed);
+    keep(**it);
+  }
+  return placed;
+}
+
+Rect RectTransform::rect() const { return Place().rect; }
+
+Vector2 RectTransform::AnchorReference(const Rect& parent) const {
   Vector2 a = anchorMin_ + Vector2::Scale(anchorMax_ - anchorMin_, pivot_);
   return parent.min() + Vector2::Scale(parent.size(), a);
 }
 
 Vector3 RectTransform::localPosition() const {
   if (DrivenByCanvas()) return position();
-  Vector2 p = AnchorReference() + anchoredPosition_;
+  Vector2 p = AnchorReference(ParentRect()) + anchoredPosition_;
   return {p.x, p.y, localZ_};
 }
 
 void RectTransform::SetLocalPosition(Vector3 p) {
-  anchoredPosition_ = p.xy() - AnchorReference();
+  anchoredPosition_ = p.xy() - AnchorReference(ParentRect());
   localZ_ = p.z;
+  engine::BumpTreeVersion();
 }
 
-Vector3 RectTransform::lossyScale() const {
-  if (DrivenByCanvas()) {
-    float s = GetComponent<Canvas>()->scaleFactor();
-    return {s, s, 1};
-  }
-  auto p = parentRect().Lock();
-  return p ? Vector3::Scale(p->lossyScale(), localScale_) : localScale_;
-}
+Vector3 RectTransform::lossyScale() const { return Place().scale; }
 
-Vector3 RectTransform::position() const {
-  if (DrivenByCanvas())
-    return {static_cast<float>(Screen::width()) / 2, static_cast<float>(Screen::height()) / 2, 0};
-  auto p = parentRect().Lock();
-  return p ? p->TransformPoint(localPosition()) : localPosition();
-}
+Vector3 RectTransform::position() const { return Place().position; }
 
 void RectTransform::SetPosition(Vector3 world) {
   if (DrivenByCanvas()) return;
@@ -92,18 +129,23 @@ void RectTransform::SetPosition(Vector3 world) {
   SetLocalPosition(p ? p->InverseTransformPoint(world) : world);
 }
 
-Vector3 RectTransform::TransformPoint(Vector3 local) const { return position() + Vector3::Scale(lossyScale(), local); }
+Vector3 RectTransform::TransformPoint(Vector3 local) const {
+  Placement placed = Place();
+  return placed.position + Vector3::Scale(placed.scale, local);
+}
 
 Vector3 RectTransform::InverseTransformPoint(Vector3 world) const {
-  Vector3 d = world - position();
-  Vector3 s = lossyScale();
+  Placement placed = Place();
+  Vector3 d = world - placed.position;
+  Vector3 s = placed.scale;
   return {SafeDiv(d.x, s.x), SafeDiv(d.y, s.y), SafeDiv(d.z, s.z)};
 }
 
 Rect RectTransform::worldRect() const {
-  Rect r = rect();
-  Vector3 a = TransformPoint(Vector3(r.min()));
-  Vector3 b = TransformPoint(Vector3(r.max()));
+  Placement placed = Place();
+  Rect r = placed.rect;
+  Vector3 a = placed.position + Vector3::Scale(placed.scale, Vector3(r.min()));
+  Vector3 b = placed.position + Vector3::Scale(placed.scale, Vector3(r.max()));
   return Rect::MinMax(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
 }
 

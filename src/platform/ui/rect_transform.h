@@ -20,17 +20,17 @@ using engine::Vector3;
 class RectTransform : public engine::Component {
  public:
   Vector2 anchorMin() const { return anchorMin_; }
-  void SetAnchorMin(Vector2 v) { anchorMin_ = v; }
+  void SetAnchorMin(Vector2 v) { anchorMin_ = v; engine::BumpTreeVersion(); }
   Vector2 anchorMax() const { return anchorMax_; }
-  void SetAnchorMax(Vector2 v) { anchorMax_ = v; }
+  void SetAnchorMax(Vector2 v) { anchorMax_ = v; engine::BumpTreeVersion(); }
   Vector2 pivot() const;
-  void SetPivot(Vector2 v) { pivot_ = v; }
+  void SetPivot(Vector2 v) { pivot_ = v; engine::BumpTreeVersion(); }
   Vector2 sizeDelta() const { return sizeDelta_; }
-  void SetSizeDelta(Vector2 v) { sizeDelta_ = v; }
+  void SetSizeDelta(Vector2 v) { sizeDelta_ = v; engine::BumpTreeVersion(); }
   Vector2 anchoredPosition() const { return anchoredPosition_; }
-  void SetAnchoredPosition(Vector2 v) { anchoredPosition_ = v; }
+  void SetAnchoredPosition(Vector2 v) { anchoredPosition_ = v; engine::BumpTreeVersion(); }
   Vector3 localScale() const { return localScale_; }
-  void SetLocalScale(Vector3 v) { localScale_ = v; }
+  void SetLocalScale(Vector3 v) { localScale_ = v; engine::BumpTreeVersion(); }
 
   // Position of the pivot in the parent's space (relative to the parent's pivot).
   Vector3 localPosition() const;
@@ -56,9 +56,20 @@ class RectTransform : public engine::Component {
   engine::Handle<RectTransform> parentRect() const;
 
  private:
+  // Where the element sits in the world, worked out from the top of its chain of rect
+  // transforms down in one pass, without recursion: a script can build a chain far deeper
+  // than the stack, and a per-level recursion would also walk the chain once per level.
+  struct Placement {
+    Rect rect;
+    Vector3 position;
+    Vector3 scale;
+  };
+  Placement Place() const;
+  // This element's part of Place, given its parent's placement (null for a root element).
+  Placement PlaceUnder(const Placement* parent) const;
   bool DrivenByCanvas() const;
   Rect ParentRect() const;
-  Vector2 AnchorReference() const;
+  Vector2 AnchorReference(const Rect& parent) const;
 
   Vector2 anchorMin_{0.5f, 0.5f};
   Vector2 anchorMax_{0.5f, 0.5f};
@@ -67,6 +78,12 @@ class RectTransform : public engine::Component {
   Vector2 anchoredPosition_{0, 0};
   float localZ_ = 0;
   Vector3 localScale_{1, 1, 1};
+  // The last Place, valid while the tree version and the screen size are those it was
+  // worked out for: the elements below share their ancestors' placements instead of each
+  // walking to the top again.
+  mutable Placement placed_;
+  mutable std::uint64_t placedVersion_ = 0;
+  mutable int placedWidth_ = 0, placedHeight_ = 0;
 };
 
 // The rect transform of go, added when it has none. Null for a null object.

@@ -22,12 +22,16 @@ template <class T>
 std::vector<engine::Handle<T>> GetComponentsInChildren(const engine::Handle<engine::GameObject>& go,
                                                        bool includeInactive = false) {
   std::vector<engine::Handle<T>> out;
-  auto walk = [&](auto& self, const std::shared_ptr<engine::GameObject>& g) -> void {
-    if (!g || (!includeInactive && !g->activeInHierarchy())) return;
+  // Without recursion: a script can build a chain far deeper than the stack.
+  std::vector<engine::Handle<engine::GameObject>> stack{go};
+  while (!stack.empty()) {
+    auto g = stack.back().Lock();
+    stack.pop_back();
+    if (!g || (!includeInactive && !g->activeInHierarchy())) continue;
     for (auto& c : g->GetComponents<T>()) out.push_back(c);
-    for (auto& child : g->children()) self(self, child.Lock());
-  };
-  walk(walk, go.Lock());
+    auto children = g->children();
+    stack.insert(stack.end(), children.rbegin(), children.rend());
+  }
   return out;
 }
 

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/object.h"
@@ -189,6 +190,83 @@ TEST_F(HierarchyTest, DeferredDestructionsOfSiblingsAndComponentsLeaveTheRestInO
   EXPECT_EQ(parent->components()[0].get(), keep.Get());
   EXPECT_EQ(player->scene().objects().size(), 3u);
   EXPECT_EQ(player->scene().components().size(), 1u);
+}
+
+// Far deeper than the call stack allows a recursion to go, and deep enough that a walk to the
+// root per object visited would not end in a test's time.
+constexpr int kDeepChain = 200000;
+
+// A chain built bottom-up, as a script builds one: each new object becomes the old root's
+// parent. Returns {top, bottom}.
+std::pair<Handle<GameObject>, Handle<GameObject>> DeepChain() {
+  auto bottom = GameObject::Create("bottom");
+  auto top = bottom;
+  for (int i = 1; i < kDeepChain; ++i) {
+    auto next = GameObject::Create("n");
+    top->SetParent(next);
+    top = next;
+  }
+  return {top, bottom};
+}
+
+TEST_F(HierarchyTest, AChainDeeperThanTheStackIsSwitchedSearchedAndKeptATree) {
+  auto [top, bottom] = DeepChain();
+  bottom->AddComponent<Hook>("bottom");
+  trace.clear();
+  top->SetActive(false);
+  EXPECT_FALSE(bottom->activeInHierarchy());
+  top->SetActive(true);
+  EXPECT_TRUE(bottom->activeInHierarchy());
+  EXPECT_EQ(trace, (std::vector<std::string>{"bottom.OnDisable", "bottom.OnEnable"}));
+  EXPECT_TRUE(top->GetComponentInChildren<Hook>());
+  bottom->SetActive(false);
+  EXPECT_FALSE(top->GetComponentInChildren<Hook>());
+  EXPECT_TRUE(top->GetComponentInChildren<Hook>(true));
+  EXPECT_THROW(top->SetParent(bottom), HierarchyError);
+  auto leaf = GameObject::Create("leaf", top);
+  leaf->SetParent(bottom);  // the leaf's own subtree is all the cycle check needs to see
+  EXPECT_TRUE(leaf->root().SameAs(top));
+  EXPECT_FALSE(leaf->activeInHierarchy());
+  Object::DestroyImmediate(top);
+  EXPECT_FALSE(leaf);
+}
+
+// activeInHierarchy after each move or switch, below an inactive object included.
+TEST_F(HierarchyTest, ActiveInHierarchyFollowsEveryMoveAndSwitch) {
+  auto on = GameObject::Create("on");
+  auto off = GameObject::Create("off");
+  off->SetActive(false);
+  auto a = GameObject::Create("a", on);
+  auto b = GameObject::Create("b", a);
+  auto sleeper = GameObject::Create("sleeper", a);
+  sleeper->SetActive(false);
+  auto c = GameObject::Create("c", sleeper);
+  auto read = [&] {
+    std::string out;
+    for (const auto& g : {a, b, sleeper, c}) out += g->activeInHierarchy() ? '1' : '0';
+    return out;
+  };
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    const char* expected;  // a, b, sleeper, c
+  } steps[] = {
+      {"start", [] {}, "1100"},
+      {"moved under an inactive root", [&] { a->SetParent(off); }, "0000"},
+      {"the sleeper woken there", [&] { sleeper->SetActive(true); }, "0000"},
+      {"the root switched on", [&] { off->SetActive(true); }, "1111"},
+      {"the sleeper put back to sleep", [&] { sleeper->SetActive(false); }, "1100"},
+      {"a switched off", [&] { a->SetActive(false); }, "0000"},
+      {"moved back to the active root", [&] { a->SetParent(on); }, "0000"},
+      {"a switched on", [&] { a->SetActive(true); }, "1100"},
+      {"c moved out to the root", [&] { c->SetParent(nullptr); }, "1101"},
+      {"c moved under b", [&] { c->SetParent(b); }, "1101"},
+      {"on switched off", [&] { on->SetActive(false); }, "0000"},
+  };
+  for (const auto& step : steps) {
+    step.act();
+    EXPECT_EQ(read(), step.expected) << step.name;
+  }
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 
 #include <cmath>
 
 #include "platform/engine/application.h"
+#include "platform/ui/text.h"
 #include "support/engine_fixture.h"
 #include "ui_test_scene.h"
 
@@ -111,6 +113,77 @@ TEST_F(RectTransformTest, CanvasScalerMatchesTheReferenceResolution) {
     Frames(1);
     EXPECT_FLOAT_EQ(ui.canvas->scaleFactor(), c.expected) << "match " << c.match;
   }
+}
+
+// A chain of elements far deeper than the call stack allows a recursion to go, built
+// bottom-up as a script builds one, each element one unit right of its parent's centre, with
+// a label at the bottom.
+TEST_F(RectTransformTest, AChainDeeperThanTheStackIsPlacedCountedAndDrawn) {
+  constexpr int kDepth = 200000;
+  UiScene ui;
+  auto bottom = GameObject::Create("bottom");
+  auto top = bottom;
+  for (int i = 0; i < kDepth; ++i) {
+    EnsureRectTransform(top)->SetAnchoredPosition({1, 0});
+    auto next = GameObject::Create("n");
+    EnsureRectTransform(next);
+    top->SetParent(next);
+    top = next;
+  }
+  EnsureRectTransform(top)->SetAnchoredPosition({0, 0});
+  auto label = bottom->AddComponent<Text>();
+  top->SetParent(ui.root);
+  auto rt = bottom->GetComponent<RectTransform>();
+  EXPECT_EQ(rt->position().x, 640.0f + kDepth);
+  EXPECT_EQ(rt->position().y, 360.0f);
+  EXPECT_EQ(rt->lossyScale().x, 1.0f);
+  EXPECT_EQ(rt->rect().width, 100.0f);
+  EXPECT_EQ(GetComponentsInChildren<RectTransform>(top).size(), static_cast<size_t>(kDepth + 1));
+  EXPECT_EQ(label->depth(), 0);
+  top->SetActive(false);
+  EXPECT_TRUE(GetComponentsInChildren<RectTransform>(top).empty());
+  EXPECT_EQ(GetComponentsInChildren<RectTransform>(top, true).size(), static_cast<size_t>(kDepth + 1));
+}
+
+// A placement is kept between changes: each change it depends on, made after the child was
+// placed, moves the child as if nothing had been kept.
+TEST_F(RectTransformTest, AKeptPlacementFollowsEveryChangeItDependsOn) {
+  struct Case {
+    const char* name;
+    std::function<void(UiScene&, const Handle<GameObject>& parent, const Handle<GameObject>& child)> change;
+    float x;  // the child's centre on the screen afterwards
+  } cases[] = {
+      {"nothing", [](UiScene&, auto&, auto&) {}, 660},
+      {"parent moved", [](UiScene&, auto& p, auto&) { p->template GetComponent<RectTransform>()->SetAnchoredPosition({30, 0}); }, 680},
+      {"parent scaled", [](UiScene&, auto& p, auto&) { p->template GetComponent<RectTransform>()->SetLocalScale({2, 2, 1}); }, 670},
+      {"parent resized under a stretching child",
+       [](UiScene&, auto& p, auto& c) {
+         auto rt = c->template GetComponent<RectTransform>();
+         rt->SetAnchorMin({1, 0.5f});
+         rt->SetAnchorMax({1, 0.5f});
+         p->template GetComponent<RectTransform>()->SetSizeDelta({300, 50});
+       },
+       810},
+      {"canvas scaled", [](UiScene& ui, auto&, auto&) { ui.canvas->SetScaleFactor(2); }, 680},
+      {"screen resized", [](UiScene&, auto&, auto&) { Screen::State().width = 800; }, 420},
+      {"child moved to the canvas", [](UiScene& ui, auto&, auto& c) { c->SetParent(ui.root); }, 650},
+      {"parent's rect transform destroyed",
+       [](UiScene&, auto& p, auto&) { Object::DestroyImmediate(p->template GetComponent<RectTransform>()); }, 10},
+      {"canvas switched off", [](UiScene& ui, auto&, auto&) { ui.canvas->SetEnabled(false); }, 20},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Screen::State() = ScreenState{};
+    UiScene ui;
+    auto parent = ui.Element("parent", {10, 0}, {100, 50});
+    auto child = ui.Element("child", {10, 0}, {20, 20}, parent);
+    ASSERT_EQ(UiScene::Centre(child).x, 660.0f);
+    c.change(ui, parent, child);
+    EXPECT_EQ(UiScene::Centre(child).x, c.x);
+    Object::DestroyImmediate(ui.root);
+    Object::DestroyImmediate(ui.events->gameObject());
+  }
+  Screen::State() = ScreenState{};
 }
 
 }  // namespace
