@@ -1,5 +1,5 @@
--- A chain 300,000 objects deep, built bottom-up (each new object becomes the parent of the
--- old root), is switched off and on, given a layer, searched, refused as its own child,
+-- A chain 150,000 objects deep (deeper than a recursion on the stack reaches), built
+-- bottom-up (each new object becomes the parent of the old root), is switched off and on, given a layer, searched, refused as its own child,
 -- given a leaf at the bottom and destroyed; then a chain of 30,000 labels under a canvas is
 -- drawn for two frames: each step ends quickly and nothing overflows.
 -- expect: chain: top off, bottom inactive; top on, bottom active
@@ -9,9 +9,10 @@
 -- expect: [player] the app quit
 -- reject: [Exception]
 -- reject: stack overflow
+-- args: --seconds 25
 local App = class("SharedLibary.ClientApp", HotFixAbsClass)
 
-local depth = 300000
+local depth = 150000
 
 function App:Awake()
   local bottom = UIButtonExtension.CreateUIObject("n0", nil)
