@@ -1,7 +1,8 @@
 -- A chain 150,000 objects deep (deeper than a recursion on the stack reaches), built
--- bottom-up (each new object becomes the parent of the old root), is switched off and on, given a layer, searched, refused as its own child,
--- given a leaf at the bottom and destroyed; then a chain of 30,000 labels under a canvas is
--- drawn for two frames: each step ends quickly and nothing overflows.
+-- bottom-up (each new object becomes the parent of the old root), is switched off and on,
+-- given a layer, searched, refused as its own child, given a leaf at the bottom and
+-- destroyed; then a chain of 30,000 labels under a canvas is drawn for two frames: each step
+-- ends quickly and nothing overflows.
 -- expect: chain: top off, bottom inactive; top on, bottom active
 -- expect: chain: found the bottom, cycle refused, leaf active
 -- expect: chain: destroyed
