@@ -4,9 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,8 +17,6 @@
 #include "lancher_flow_fixture.h"
 #include "scripthost/client_message_dis_patcher.h"
 #include "startup/update_limits.h"
-
-extern char** environ;
 
 using namespace orlimet;
 using namespace startup_test;
@@ -110,34 +106,16 @@ class LaunchTest : public LancherFlowTest {
   // Runs this test binary's child test in these folders; it is killed once its launch has
   // begun.
   void KillDuringTheLaunch() {
-    const std::string filter = "--gtest_filter=LaunchTest.ChildLaunchesTheUpdate";
-    std::string env1 = "ORLIMET_LAUNCH_CHILD_PERSISTENT=" + persistent->str();
-    std::string env2 = "ORLIMET_LAUNCH_CHILD_PACKAGED=" + packaged->str();
-    std::vector<char*> envp;
-    for (char** e = environ; *e; ++e) envp.push_back(*e);
-    envp.push_back(env1.data());
-    envp.push_back(env2.data());
-    envp.push_back(nullptr);
-    std::string self = fs::read_symlink("/proc/self/exe").string();
-    std::vector<char*> argv = {self.data(), const_cast<char*>(filter.c_str()), nullptr};
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    const int spawned = ::posix_spawn(&child, self.c_str(), &quiet, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&quiet);
-    ASSERT_EQ(spawned, 0);
+    const pid_t child = testing_support::SpawnTestChild(
+        "LaunchTest.ChildLaunchesTheUpdate",
+        {"ORLIMET_LAUNCH_CHILD_PERSISTENT=" + persistent->str(), "ORLIMET_LAUNCH_CHILD_PACKAGED=" + packaged->str()});
+    ASSERT_GT(child, 0);
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!fs::exists(ResourceFolder().string() + ".launch.json") && std::chrono::steady_clock::now() < until)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));  // into the set's own code
     ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    for (auto& e : fs::directory_iterator(fs::temp_directory_path()))  // the child's own test folders
-      if (e.path().filename().string().rfind("orlimet-test-" + std::to_string(child) + "-", 0) == 0)
-        fs::remove_all(e.path());
+    const int status = testing_support::ReapTestChild(child);
     EXPECT_TRUE(WIFSIGNALED(status)) << "the child ended before the kill";
   }
 

@@ -4,9 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,7 +20,6 @@
 #include "startup/r_asset_map.h"
 #include "startup/update_set.h"
 
-extern char** environ;
 
 using namespace orlimet;
 using namespace startup_test;
@@ -266,37 +263,20 @@ TEST_F(UpdateSetTest, AKillAtARandomMomentLeavesAWholeSet) {
   RouteCheck(HotFixAnswer());
   server.Route(kListPath, HttpReply{.body = ListOf(files)});
   const std::string persistentDir = persistent->str(), packagedDir = packaged->str();
-  const std::string filter = "--gtest_filter=UpdateSetTest.ChildRunsTheUpdate";
-  std::string env1 = "ORLIMET_UPDATE_CHILD_PERSISTENT=" + persistentDir;
-  std::string env2 = "ORLIMET_UPDATE_CHILD_PACKAGED=" + packagedDir;
-  std::vector<char*> envp;
-  for (char** e = environ; *e; ++e) envp.push_back(*e);
-  envp.push_back(env1.data());
-  envp.push_back(env2.data());
-  envp.push_back(nullptr);
-  std::string self = fs::read_symlink("/proc/self/exe").string();
-  std::vector<char*> argv = {self.data(), const_cast<char*>(filter.c_str()), nullptr};
+  const std::string test = "UpdateSetTest.ChildRunsTheUpdate";
+  const std::vector<std::string> env = {"ORLIMET_UPDATE_CHILD_PERSISTENT=" + persistentDir,
+                                        "ORLIMET_UPDATE_CHILD_PACKAGED=" + packagedDir};
 
   std::mt19937 random(20270101);
   std::uniform_int_distribution<int> moment(0, 600);
   int oldSets = 0, newSets = 0;
   for (int round = 0; round < 20; ++round) {
     SCOPED_TRACE(round);
-    pid_t child = 0;
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-    const int spawned = ::posix_spawn(&child, self.c_str(), &quiet, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&quiet);
-    ASSERT_EQ(spawned, 0);
+    const pid_t child = testing_support::SpawnTestChild(test, env);
+    ASSERT_GT(child, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(moment(random)));
     ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    for (auto& e : fs::directory_iterator(fs::temp_directory_path()))  // the child's own test folders
-      if (e.path().filename().string().rfind("orlimet-test-" + std::to_string(child) + "-", 0) == 0)
-        fs::remove_all(e.path());
+    testing_support::ReapTestChild(child);
 
     const std::string set = StartAndCheckWholeSet(false);
     if (set == "downloaded") {

@@ -6,9 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,7 +18,6 @@
 
 #include "update_set_fixture.h"
 
-extern char** environ;
 
 using namespace orlimet;
 using namespace startup_test;
@@ -49,26 +46,10 @@ class UpdateStepsTest : public UpdateSetFixture {
                                     std::string(kPackagedEnv) + "=" + packaged->str()};
     if (!record.empty()) env.push_back(std::string(kRecordEnv) + "=" + record);
     if (!kill.empty()) env.push_back(std::string(kKillEnv) + "=" + kill);
-    std::vector<char*> envp;
-    for (char** e = environ; *e; ++e) envp.push_back(*e);
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string self = fs::read_symlink("/proc/self/exe").string();
-    std::string filter = "--gtest_filter=UpdateStepsTest.ChildRunsOneStart";
-    std::vector<char*> argv = {self.data(), filter.data(), nullptr};
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    const int spawned = ::posix_spawn(&child, self.c_str(), &quiet, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&quiet);
-    EXPECT_EQ(spawned, 0);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    for (auto& e : fs::directory_iterator(fs::temp_directory_path()))  // the child's own test folders
-      if (e.path().filename().string().rfind("orlimet-test-" + std::to_string(child) + "-", 0) == 0)
-        fs::remove_all(e.path());
+    const pid_t child = testing_support::SpawnTestChild("UpdateStepsTest.ChildRunsOneStart", env);
+    EXPECT_GT(child, 0);
+    if (child <= 0) return false;
+    const int status = testing_support::ReapTestChild(child);
     if (WIFSIGNALED(status)) return WTERMSIG(status) == SIGKILL;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child ended with " << status;
     return false;

@@ -3,6 +3,7 @@
 // recorder of the engine's log stream.
 
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
 #include <chrono>
 #include <filesystem>
@@ -51,6 +52,14 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+// This test program run again as a child process that runs only the named test
+// ("Suite.Name"), with extra environment entries ("NAME=value") and its output discarded,
+// for tests that kill a process at a bad moment. The child's pid, or -1.
+pid_t SpawnTestChild(const std::string& test, const std::vector<std::string>& environment);
+// Waits for such a child and removes the test folders it left (a killed child leaves them);
+// the wait status.
+int ReapTestChild(pid_t child);
 
 // Runs frames of dt seconds (real time passes between them) until done() holds or the bound
 // passes; returns done(). Results made on other threads (the network, image loads) arrive on
