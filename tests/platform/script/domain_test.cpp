@@ -57,6 +57,16 @@ class DomainTest : public testing_support::EngineTest {
         .StaticFunction("Kept", [] { return Host::kept; })
         .StaticFunction("GreetVia", [](Greeter& g, std::string who) { return g.Greet(who); });
   }
+  // Test.Starter.Start(co) runs co as an engine routine of a scene object.
+  void BindRoutineStarter() {
+    BindRoutines(*domain);
+    struct Runner : platform::engine::Component {};
+    auto runner = platform::engine::GameObject::Create("R")->AddComponent<Runner>();
+    struct Starter {};
+    domain->Class<Starter>("Test.Starter").StaticFunction("Start", [runner](ScriptCoroutine co) {
+      runner->StartCoroutine(MakeScriptRoutine(co));
+    });
+  }
   void TearDown() override {
     Host::kept.reset();
     domain.reset();
@@ -287,14 +297,7 @@ TEST_F(DomainTest, ADomainClosedToTheHostReachesNoHostFunctionNotEvenFromAFinali
 }
 
 TEST_F(DomainTest, ScriptCoroutinesRunAsEngineRoutines) {
-  BindRoutines(*domain);
-  struct Runner : platform::engine::Component {};
-  auto go = platform::engine::GameObject::Create("R");
-  auto runner = go->AddComponent<Runner>();
-  struct Starter {};
-  domain->Class<Starter>("Test.Starter").StaticFunction("Start", [runner](ScriptCoroutine co) {
-    runner->StartCoroutine(MakeScriptRoutine(co));
-  });
+  BindRoutineStarter();
   domain->Execute(R"(
     steps = {}
     Test.Starter.Start(coroutine.create(function()
@@ -326,14 +329,7 @@ TEST_F(DomainTest, ScriptCoroutinesRunAsEngineRoutines) {
 }
 
 TEST_F(DomainTest, APredicateThatRaisesEndsItsRoutineWithOneErrorLine) {
-  BindRoutines(*domain);
-  struct Runner : platform::engine::Component {};
-  auto go = platform::engine::GameObject::Create("R");
-  auto runner = go->AddComponent<Runner>();
-  struct Starter {};
-  domain->Class<Starter>("Test.Starter").StaticFunction("Start", [runner](ScriptCoroutine co) {
-    runner->StartCoroutine(MakeScriptRoutine(co));
-  });
+  BindRoutineStarter();
   // Both forms of the wait: a WaitUntil and a bare function.
   for (const char* wait : {"WaitUntil(predicate)", "predicate"}) {
     domain->Execute(std::string(R"(
