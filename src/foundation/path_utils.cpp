@@ -214,8 +214,7 @@ bool PathUtils::IsSafeRelativeName(std::string_view name) {
   if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]))) return false;
   std::string joined(name);
   std::replace(joined.begin(), joined.end(), '\\', '/');
-  if (joined.find(':') == std::string::npos) return platform::engine::IsSafeRelativeName(joined);
-  std::replace(joined.begin(), joined.end(), ':', '_');  // the rest of the rule holds as it stands
+  std::replace(joined.begin(), joined.end(), ':', '_');  // the engine's rule refuses every ':'
   return platform::engine::IsSafeRelativeName(joined);
 }
 

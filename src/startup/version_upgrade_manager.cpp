@@ -1,6 +1,5 @@
 #include "startup/version_upgrade_manager.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -372,13 +371,6 @@ void VersionUpgradeManager::ReportFailure(const std::string& url) {
 
 namespace {
 
-// Everything written on the disk of path reaches the disk. Slow after a large download: off
-// the main thread.
-void SyncDiskOf(const std::string& path) {
-  const platform::engine::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd) ::syncfs(fd.get());
-}
-
 // Giving back the pages of a large file costs a frame: it happens on a thread of its own.
 void ReleaseOffMainThread(std::string bytes) {
   if (bytes.size() < (1u << 20)) return;
@@ -487,8 +479,15 @@ void VersionUpgradeManager::OnUpdateSuccessed(const std::string& version) {
   }
   // The disk's flush of a large set takes long: it runs before the commit, whose own syncs
   // then have little left to wait for, and the commit follows in a later frame.
-  OffMainThread([staging = UpdateSet::StagingFolder()] { SyncDiskOf(staging); },
-                [entries, version](VersionUpgradeManager& self) { self.Install(entries, version); }, true);
+  OffMainThread(
+      [staging = UpdateSet::StagingFolder()] {
+        try {
+          platform::engine::SyncDisk(staging);
+        } catch (const std::exception&) {
+          // Only a head start: the commit syncs the disk again and reports what fails.
+        }
+      },
+      [entries, version](VersionUpgradeManager& self) { self.Install(entries, version); }, true);
 }
 
 void VersionUpgradeManager::Install(const std::vector<ResInfo>& entries, const std::string& version) {
